@@ -1,0 +1,3 @@
+#include "search/frmMain.h"
+
+void frmMain::SaveOutputCommand() {}

@@ -1,0 +1,61 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string_view>
+
+#include "files/PageBuffer.h"
+
+// WordList: a numbered list of words stored back to back in one character
+// buffer, with an offsets array marking where each word ends.
+//
+// It serves the dictionary (numbered from 0) and the found list (numbered from
+// 1): one allocation per array instead of one per word, which halves the memory
+// of millions of short words and makes adding a word a copy of a few bytes.
+// It does not sort, search, or know about lines or files. Words are 8-bit text.
+class WordList {
+ public:
+  explicit WordList(std::int32_t base = 0) : base_(base) { offsets_.PushBack(0); }
+
+  // Sizes the list for `words` words of `chars` characters in all, so that
+  // adding that many never reallocates. Adding more still works.
+  void Reserve(std::size_t words, std::size_t chars) {
+    offsets_.Reserve(words + 1);
+    chars_.Reserve(chars);
+  }
+  // Empties the list and gives its memory back.
+  void Release() {
+    offsets_.Release();
+    chars_.Release();
+    offsets_.PushBack(0);
+  }
+  // Returns unused reserved memory to the system, keeping the words.
+  void ShrinkToFit() {
+    offsets_.ShrinkToFit();
+    chars_.ShrinkToFit();
+  }
+
+  void Add(std::string_view word) {
+    chars_.Append(word.data(), word.size());
+    offsets_.PushBack(static_cast<std::uint32_t>(chars_.size()));
+  }
+
+  std::int32_t Count() const { return static_cast<std::int32_t>(offsets_.size() - 1); }
+  bool Empty() const { return offsets_.size() == 1; }
+  std::int32_t Base() const { return base_; }
+  // Word number `i`, counted from Base().
+  std::string_view operator()(std::int32_t i) const {
+    std::size_t k = static_cast<std::size_t>(i - base_);
+    return {chars_.data() + offsets_[k], offsets_[k + 1] - offsets_[k]};
+  }
+  // All the words' characters, back to back.
+  std::string_view Chars() const { return {chars_.data(), chars_.size()}; }
+  std::size_t CapacityBytes() const {
+    return offsets_.capacity() * sizeof(std::uint32_t) + chars_.capacity();
+  }
+
+ private:
+  PageBuffer<std::uint32_t> offsets_;  // offsets_[k] .. offsets_[k+1] is word k
+  PageBuffer<char> chars_;
+  std::int32_t base_;
+};

@@ -1,0 +1,3 @@
+#include "search/frmMain.h"
+
+void frmMain::Checker(std::string_view Word) { (void)Word; }

@@ -1,0 +1,173 @@
+#include "search/frmMain.h"
+
+#include <charconv>
+#include <cmath>
+
+namespace {
+
+// Decimal text of a number, without allocating.
+struct Decimal {
+  explicit Decimal(std::int64_t v) { size = static_cast<std::size_t>(std::to_chars(buf, buf + sizeof buf, v).ptr - buf); }
+  std::string_view view() const { return {buf, size}; }
+  char buf[24];
+  std::size_t size;
+};
+
+}  // namespace
+
+frmMain::frmMain(Host& host) : host_(host) { host_.Bind(this); }
+
+// --- event bindings ------------------------------------------------------
+
+void frmMain::Click(Control c) {
+  switch (c) {
+    case Control::btnFind:
+      Start();
+      break;
+    case Control::btnStop:
+      blnRunning = false;
+      break;
+    case Control::btnReset:
+      LightReset();
+      blnRunning = false;
+      break;
+    case Control::chkText:
+      varText = host_.Value(Control::chkText);
+      break;
+    case Control::chkShort:
+      blnShort = host_.Value(Control::chkShort) != 0;
+      CalculatelngPoss();
+      break;
+    case Control::btnLoadDict:
+      LoadDictionaryCommand();
+      break;
+    case Control::btnSaveOutput:
+      SaveOutputCommand();
+      break;
+    default:  // chkSpell is read only when a search starts
+      break;
+  }
+}
+
+void frmMain::Change(Control c) {
+  if (c == Control::txtInput) CalculatelngPoss();
+}
+
+void frmMain::Timer() { StatsTick(); }
+
+void frmMain::Unload() {
+  lngIndex.fill(0);
+  strDict.Release();
+  strParts.Release();
+  host_.End();
+}
+
+// --- search driver -------------------------------------------------------
+
+void frmMain::Start() {
+  // A Find served by the pump of a running search would start a second search
+  // on the same state; the running one goes on instead.
+  if (searching_) return;
+
+  blnRunning = true;
+  LightReset();
+  CalculatelngPoss();
+  if (lngPoss == 0) return;
+  host_.SetBusy(true);
+
+  blnSpell = host_.Value(Control::chkSpell) != 0;
+  blnShort = host_.Value(Control::chkShort) != 0;
+  std::string strInput = host_.Text(Control::txtInput);
+  const int n = static_cast<int>(strInput.size());
+  // Sized exactly for an arrangement search; a dictionary search reports far
+  // fewer words, and the mapping costs nothing until it is written.
+  strParts.Reserve(static_cast<std::size_t>(lngPoss), blnSpell
+                                                          ? static_cast<std::size_t>(lngPoss) * n
+                                                          : ArrangementChars(n, blnShort));
+
+  for (Control c : {Control::btnLoadDict, Control::btnSaveOutput, Control::chkSpell,
+                    Control::chkShort}) {
+    host_.SetEnabled(c, false);
+  }
+  varText = host_.Value(Control::chkText);
+  lngStart = static_cast<std::int32_t>(std::lround(host_.Clock()));
+  host_.SetEnabled(Control::tmrStats, true);
+
+  lngTotal = blnSpell ? lngDictWords : lngPoss;
+  searching_ = true;
+  partsReleased_ = false;
+  if (blnSpell) {
+    Checker(strInput);
+  } else {
+    Shuffle(strInput, "");
+  }
+  searching_ = false;
+  partsReleased_ = false;
+
+  host_.SetEnabled(Control::tmrStats, false);
+  if (blnRunning) {
+    host_.SetText(Control::lblComplete, "100%");
+    host_.SetText(Control::lblRemaining, "0:00:00");
+    host_.SetText(Control::lblFound, Decimal(lngFound).view());
+  }
+  const std::string& view = host_.Text(Control::txtOutput);
+  if (view.size() > 2) host_.SetText(Control::txtOutput, std::string(view, 0, view.size() - 2));
+  for (Control c : {Control::btnLoadDict, Control::btnSaveOutput, Control::chkSpell,
+                    Control::chkShort}) {
+    host_.SetEnabled(c, true);
+  }
+  host_.SetBusy(false);
+}
+
+void frmMain::StatsUpdate() {
+  host_.SetText(Control::lblFound, Decimal(lngFound).view());
+  if (lngTotal == 0) return;
+  // Widened: a dictionary of more than 21 million words would overflow × 100.
+  Decimal percent(static_cast<std::int64_t>(lngAttempts) * 100 / lngTotal);
+  char text[sizeof percent.buf + 1];
+  std::string_view digits = percent.view();
+  digits.copy(text, digits.size());
+  text[digits.size()] = '%';
+  host_.SetText(Control::lblComplete, {text, digits.size() + 1});
+}
+
+void frmMain::LightReset() {
+  host_.SetText(Control::txtOutput, "");
+  lngAttempts = 0;
+  lngFound = 0;
+  host_.SetText(Control::lblFound, "0");
+  host_.SetText(Control::lblComplete, "0%");
+  host_.SetText(Control::lblWPS, "0");
+  host_.SetText(Control::lblRemaining, "0:00:00");
+  host_.SetText(Control::lblElapsed, "0:00:00");
+  strParts.Release();
+  if (searching_) partsReleased_ = true;
+}
+
+// --- potential count -----------------------------------------------------
+
+std::int32_t frmMain::Factorial(std::int32_t n) { return n <= 1 ? 1 : Factorial(n - 1) * n; }
+
+void frmMain::CalculatelngPoss() {
+  const auto n = static_cast<std::int32_t>(host_.Text(Control::txtInput).size());
+  if (!blnShort) {
+    lngPoss = 1;
+    for (std::int32_t i = 2; i <= n; ++i) lngPoss *= i;
+  } else {
+    lngPoss = 0;
+    for (std::int32_t i = 1; i <= n; ++i) lngPoss += Factorial(n) / Factorial(n - i);
+  }
+  if (n == 0) lngPoss = 0;
+  host_.SetText(Control::lblPotential, Decimal(lngPoss).view());
+}
+
+std::size_t ArrangementChars(int n, bool shorter) {
+  // n!/(n−i)! words of length i, for i = n only or for every i from 1 to n.
+  std::size_t total = 0;
+  std::size_t words = 1;
+  for (int i = 1; i <= n; ++i) {
+    words *= static_cast<std::size_t>(n - i + 1);
+    if (shorter || i == n) total += words * static_cast<std::size_t>(i);
+  }
+  return total;
+}

@@ -1,0 +1,99 @@
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "files/WordList.h"
+#include "host/Host.h"
+
+// frmMain: the program's one window object, as the logic sees it.
+//
+// It owns all search state (the fields below, under the names the rest of the
+// program uses) and every procedure: the search driver, the letter arrangements,
+// the dictionary matching, the dictionary load, the save and the statistics
+// tick. Its methods are defined in the folder of their subsystem (search/,
+// files/, stats/). It reaches the screen, the clock, the dialogs and the event
+// pump only through its Host, and knows nothing of widgets.
+//
+// Everything runs on one thread; user actions arrive through the Events
+// interface, either when idle or nested inside the work's calls to DoEvents.
+class frmMain final : public Events {
+ public:
+  explicit frmMain(Host& host);
+
+  // --- event bindings ----------------------------------------------------
+  void Click(Control c) override;
+  void Change(Control c) override;
+  void Timer() override;
+  void Unload() override;
+
+  // --- search state and driver ------------------------------------------
+  void Start();
+  void FoundWord(std::string_view strAttempt);
+  void StatsUpdate();
+  void LightReset();
+
+  // --- letter arrangements -----------------------------------------------
+  static std::int32_t Factorial(std::int32_t n);
+  void CalculatelngPoss();
+  // Reports every arrangement of `Word` after the prefix `Build`.
+  void Shuffle(std::string_view Word, std::string_view Build);
+
+  // --- dictionary matching -------------------------------------------------
+  void Checker(std::string_view Word);
+
+  // --- word files ----------------------------------------------------------
+  void LoadDictionaryCommand();
+  void LoadDictionary(const std::string& fileName);
+  void SaveOutputCommand();
+
+  // --- statistics ------------------------------------------------------------
+  void StatsTick();
+
+  // --- state ----------------------------------------------------------------
+  WordList strDict{0};
+  WordList strParts{1};
+  std::array<std::int32_t, 27> lngIndex{};
+  std::int32_t lngStart = 0;
+  std::int32_t lngPoss = 0;
+  std::int32_t lngAttempts = 0;
+  std::int32_t lngFound = 0;
+  std::int32_t lngDictWords = 0;
+  bool blnSpell = false;
+  bool blnShort = false;
+  std::int32_t varText = 0;
+  bool blnRunning = false;
+  std::int32_t lngNow = 0;
+  std::int32_t lngElapsed = 0;
+
+  // The total that the running search measures its progress against: the
+  // dictionary size or the potential count as they were when it started, so an
+  // edit of the input box mid-search cannot change it (or make it 0).
+  std::int32_t lngTotal = 0;
+  bool Searching() const { return searching_; }
+
+ private:
+  void ShuffleAt(char* letters, int placed, int count);
+
+  Host& host_;
+  bool searching_ = false;
+  // Set when Reset releases the found list under a running search: words
+  // reported after that are dropped, so the list and the view stay empty.
+  bool partsReleased_ = false;
+};
+
+inline void frmMain::FoundWord(std::string_view strAttempt) {
+  if (partsReleased_) return;
+  ++lngFound;
+  strParts.Add(strAttempt);
+  if (varText != 0) {
+    host_.AppendText(Control::txtOutput, strAttempt);
+    host_.AppendText(Control::txtOutput, "\r\n");
+  }
+}
+
+// Number of characters in all the words an arrangement search of `n` letters
+// reports: n × n! with shorter words off, Σ i × n!/(n−i)! with them on.
+std::size_t ArrangementChars(int n, bool shorter);

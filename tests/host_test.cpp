@@ -1,0 +1,126 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "files/WordList.h"
+#include "host/MemoryHost.h"
+
+namespace {
+
+using C = Control;
+
+// Records what reaches frmMain.
+struct Recorder : Events {
+  std::vector<std::string> seen;
+  void Click(Control c) override { seen.push_back("click " + std::to_string(int(c))); }
+  void Change(Control c) override { seen.push_back("change " + std::to_string(int(c))); }
+  void Timer() override { seen.push_back("timer"); }
+  void Unload() override { seen.push_back("unload"); }
+};
+
+TEST(Host, InitialValuesOfTheWindow) {
+  MemoryHost h;
+  struct Row {
+    Control c;
+    const char* text;
+  };
+  for (Row r : {Row{C::lblPotential, "0"}, Row{C::lblNumDictWords, "0"}, Row{C::lblFound, "0"},
+                Row{C::lblComplete, "0%"}, Row{C::lblElapsed, "0:00:00"},
+                Row{C::lblRemaining, "0:00:00"}, Row{C::lblWPS, "0"}, Row{C::txtInput, ""},
+                Row{C::txtOutput, ""}}) {
+    EXPECT_EQ(h.Text(r.c), r.text) << int(r.c);
+  }
+  EXPECT_EQ(h.Value(C::chkText), 1);
+  EXPECT_EQ(h.Value(C::chkShort), 0);
+  EXPECT_EQ(h.Value(C::chkSpell), 0);
+  EXPECT_FALSE(h.Enabled(C::tmrStats));
+  EXPECT_TRUE(h.Enabled(C::btnFind));
+}
+
+TEST(Host, TextBoxesKeepTheirLimits) {
+  MemoryHost h;
+  h.SetText(C::txtInput, "abcdefghijkl");
+  EXPECT_EQ(h.Text(C::txtInput), "abcdefghij");
+  h.UserEdit(C::txtInput, "abcdefghijkl");
+  EXPECT_EQ(h.Text(C::txtInput), "abcdefghij");
+
+  h.SetText(C::txtOutput, std::string(kOutputLimit - 3, 'x'));
+  h.AppendText(C::txtOutput, "abcdef");
+  EXPECT_EQ(h.Text(C::txtOutput).size(), kOutputLimit);
+  EXPECT_EQ(h.Text(C::txtOutput).substr(kOutputLimit - 4), "xabc");
+  h.AppendText(C::txtOutput, "more");
+  EXPECT_EQ(h.Text(C::txtOutput).size(), kOutputLimit);
+}
+
+TEST(Host, DisabledControlsRaiseNoEvents) {
+  MemoryHost h;
+  Recorder r;
+  h.Bind(&r);
+  h.SetEnabled(C::btnFind, false);
+  h.UserClick(C::btnFind);
+  h.SetEnabled(C::chkShort, false);
+  h.UserClick(C::chkShort);
+  EXPECT_TRUE(r.seen.empty());
+  EXPECT_EQ(h.Value(C::chkShort), 0);
+
+  h.UserTimer();  // the timer is off
+  EXPECT_TRUE(r.seen.empty());
+  h.SetEnabled(C::tmrStats, true);
+  h.UserTimer();
+  EXPECT_EQ(r.seen, std::vector<std::string>{"timer"});
+}
+
+TEST(Host, CheckBoxClickTogglesThenRaisesClick) {
+  MemoryHost h;
+  Recorder r;
+  h.Bind(&r);
+  h.UserClick(C::chkText);
+  EXPECT_EQ(h.Value(C::chkText), 0);
+  h.UserClick(C::chkText);
+  EXPECT_EQ(h.Value(C::chkText), 1);
+  EXPECT_EQ(r.seen.size(), 2u);
+}
+
+TEST(MemoryHost, RunsScriptedActionsAtTheirPump) {
+  MemoryHost h;
+  std::vector<std::uint64_t> ran;
+  h.At(3, [&](MemoryHost& m) { ran.push_back(m.PumpCalls()); });
+  h.At(5, [&](MemoryHost& m) {
+    ran.push_back(m.PumpCalls());
+    m.At(7, [&](MemoryHost& m2) { ran.push_back(m2.PumpCalls()); });
+  });
+  for (int i = 0; i < 10; ++i) h.DoEvents();
+  EXPECT_EQ(ran, (std::vector<std::uint64_t>{3, 5, 7}));
+  EXPECT_EQ(h.PumpCalls(), 10u);
+}
+
+TEST(MemoryHost, DialogsAnswerInOrderThenCancel) {
+  MemoryHost h;
+  h.openAnswers = {"a.txt"};
+  EXPECT_EQ(h.OpenDialog(), "a.txt");
+  EXPECT_EQ(h.OpenDialog(), "");
+  EXPECT_EQ(h.SaveDialog(), "");
+}
+
+TEST(WordList, NumbersFromItsBaseAndGrows) {
+  for (std::int32_t base : {0, 1}) {
+    SCOPED_TRACE(base);
+    WordList list(base);
+    list.Reserve(2, 4);
+    const std::vector<std::string> words = {"a", "", "bcd", std::string(5000, 'e'), "\xe9t\xe9"};
+    for (int round = 0; round < 200; ++round) {
+      for (const std::string& w : words) list.Add(w);
+    }
+    ASSERT_EQ(list.Count(), 1000);
+    for (std::int32_t i = 0; i < 1000; ++i) EXPECT_EQ(list(base + i), words[i % 5]);
+    list.ShrinkToFit();
+    EXPECT_EQ(list(base + 999), words[4]);
+    list.Release();
+    EXPECT_TRUE(list.Empty());
+    list.Add("again");
+    EXPECT_EQ(list(base), "again");
+  }
+}
+
+}  // namespace
