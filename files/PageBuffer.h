@@ -2,8 +2,8 @@
 
 #include <cstddef>
 #include <cstring>
-#include <utility>
 #include <type_traits>
+#include <utility>
 
 // PageBuffer: a growable array of trivially copyable elements mapped straight
 // from the kernel, backed by transparent huge pages where the kernel allows it.
@@ -61,6 +61,13 @@ class PageBuffer {
     std::memcpy(data_ + size_, p, n * sizeof(T));
     size_ += n;
   }
+  // Room for `n` more elements: the caller writes them at the returned place,
+  // then calls Commit with how many it really wrote.
+  T* Spare(std::size_t n) {
+    EnsureSpare(n);
+    return data_ + size_;
+  }
+  void Commit(std::size_t n) { size_ += n; }
   // Sets the size without initialising new elements; the caller fills them.
   void Resize(std::size_t n) {
     Reserve(n);
@@ -78,7 +85,8 @@ class PageBuffer {
     if (size_ == 0) {
       Release();
     } else if (size_ < capacity_) {
-      data_ = static_cast<T*>(pagebuffer_detail::Remap(data_, capacity_ * sizeof(T), size_ * sizeof(T)));
+      data_ = static_cast<T*>(
+          pagebuffer_detail::Remap(data_, capacity_ * sizeof(T), size_ * sizeof(T)));
       capacity_ = size_;
     }
   }

@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <string_view>
 
 #include "files/PageBuffer.h"
@@ -21,7 +22,7 @@ class WordList {
   // adding that many never reallocates. Adding more still works.
   void Reserve(std::size_t words, std::size_t chars) {
     offsets_.Reserve(words + 1);
-    chars_.Reserve(chars);
+    chars_.Reserve(chars + kPad);
   }
   // Empties the list and gives its memory back.
   void Release() {
@@ -37,6 +38,17 @@ class WordList {
 
   void Add(std::string_view word) {
     chars_.Append(word.data(), word.size());
+    offsets_.PushBack(static_cast<std::uint32_t>(chars_.size()));
+  }
+
+  // Words of at most kPad characters read from a buffer with kPad readable bytes
+  // go in with one fixed-size copy, which is a couple of instructions where a
+  // call to memcpy for a few bytes is not.
+  static constexpr std::size_t kPad = 16;
+  void AddPadded(std::string_view word) {
+    if (word.size() > kPad) return Add(word);
+    std::memcpy(chars_.Spare(kPad), word.data(), kPad);
+    chars_.Commit(word.size());
     offsets_.PushBack(static_cast<std::uint32_t>(chars_.size()));
   }
 

@@ -6,14 +6,16 @@ bool IsCheckBox(Control c) {
   return c == Control::chkSpell || c == Control::chkShort || c == Control::chkText;
 }
 
-bool IsTextBox(Control c) { return c == Control::txtInput || c == Control::txtOutput; }
+bool IsTextBox(Control c) {
+  return c == Control::txtInput || c == Control::txtOutput;
+}
 
 Host::Host() {
   // The window's initial values.
   state(Control::txtInput).maxLength = kInputLimit;
   state(Control::txtOutput).maxLength = kOutputLimit;
-  for (Control c : {Control::lblPotential, Control::lblNumDictWords, Control::lblFound,
-                    Control::lblWPS}) {
+  for (Control c :
+       {Control::lblPotential, Control::lblNumDictWords, Control::lblFound, Control::lblWPS}) {
     state(c).text = "0";
   }
   state(Control::lblComplete).text = "0%";
@@ -25,9 +27,7 @@ Host::Host() {
 
 void Host::SetText(Control c, std::string_view text) {
   ControlState& s = state(c);
-  text = text.substr(0, std::min(text.size(), s.maxLength));
-  if (s.text == text) return;
-  s.text.assign(text);
+  s.text.assign(text.substr(0, std::min(text.size(), s.maxLength)));
   s.dirty = true;
 }
 

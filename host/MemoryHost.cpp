@@ -4,7 +4,9 @@
 #include <limits>
 #include <utility>
 
-MemoryHost::MemoryHost() { Schedule(); }
+MemoryHost::MemoryHost() {
+  Schedule();
+}
 
 void MemoryHost::At(std::uint64_t pump, Action action) {
   script_.emplace(pump, std::move(action));

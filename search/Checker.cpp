@@ -1,3 +1,5 @@
 #include "search/frmMain.h"
 
-void frmMain::Checker(std::string_view Word) { (void)Word; }
+void frmMain::Checker(std::string_view Word) {
+  (void)Word;
+}

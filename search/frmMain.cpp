@@ -7,7 +7,9 @@ namespace {
 
 // Decimal text of a number, without allocating.
 struct Decimal {
-  explicit Decimal(std::int64_t v) { size = static_cast<std::size_t>(std::to_chars(buf, buf + sizeof buf, v).ptr - buf); }
+  explicit Decimal(std::int64_t v) {
+    size = static_cast<std::size_t>(std::to_chars(buf, buf + sizeof buf, v).ptr - buf);
+  }
   std::string_view view() const { return {buf, size}; }
   char buf[24];
   std::size_t size;
@@ -15,7 +17,9 @@ struct Decimal {
 
 }  // namespace
 
-frmMain::frmMain(Host& host) : host_(host) { host_.Bind(this); }
+frmMain::frmMain(Host& host) : host_(host) {
+  host_.Bind(this);
+}
 
 // --- event bindings ------------------------------------------------------
 
@@ -53,7 +57,9 @@ void frmMain::Change(Control c) {
   if (c == Control::txtInput) CalculatelngPoss();
 }
 
-void frmMain::Timer() { StatsTick(); }
+void frmMain::Timer() {
+  StatsTick();
+}
 
 void frmMain::Unload() {
   lngIndex.fill(0);
@@ -85,8 +91,8 @@ void frmMain::Start() {
                                                           ? static_cast<std::size_t>(lngPoss) * n
                                                           : ArrangementChars(n, blnShort));
 
-  for (Control c : {Control::btnLoadDict, Control::btnSaveOutput, Control::chkSpell,
-                    Control::chkShort}) {
+  for (Control c :
+       {Control::btnLoadDict, Control::btnSaveOutput, Control::chkSpell, Control::chkShort}) {
     host_.SetEnabled(c, false);
   }
   varText = host_.Value(Control::chkText);
@@ -109,21 +115,29 @@ void frmMain::Start() {
     host_.SetText(Control::lblComplete, "100%");
     host_.SetText(Control::lblRemaining, "0:00:00");
     host_.SetText(Control::lblFound, Decimal(lngFound).view());
+    shownFound_ = lngFound;
+    shownPercent_ = 100;
   }
   const std::string& view = host_.Text(Control::txtOutput);
   if (view.size() > 2) host_.SetText(Control::txtOutput, std::string(view, 0, view.size() - 2));
-  for (Control c : {Control::btnLoadDict, Control::btnSaveOutput, Control::chkSpell,
-                    Control::chkShort}) {
+  for (Control c :
+       {Control::btnLoadDict, Control::btnSaveOutput, Control::chkSpell, Control::chkShort}) {
     host_.SetEnabled(c, true);
   }
   host_.SetBusy(false);
 }
 
 void frmMain::StatsUpdate() {
-  host_.SetText(Control::lblFound, Decimal(lngFound).view());
+  if (lngFound != shownFound_) {
+    host_.SetText(Control::lblFound, Decimal(lngFound).view());
+    shownFound_ = lngFound;
+  }
   if (lngTotal == 0) return;
   // Widened: a dictionary of more than 21 million words would overflow × 100.
-  Decimal percent(static_cast<std::int64_t>(lngAttempts) * 100 / lngTotal);
+  const std::int64_t value = static_cast<std::int64_t>(lngAttempts) * 100 / lngTotal;
+  if (value == shownPercent_) return;
+  shownPercent_ = value;
+  Decimal percent(value);
   char text[sizeof percent.buf + 1];
   std::string_view digits = percent.view();
   digits.copy(text, digits.size());
@@ -140,13 +154,17 @@ void frmMain::LightReset() {
   host_.SetText(Control::lblWPS, "0");
   host_.SetText(Control::lblRemaining, "0:00:00");
   host_.SetText(Control::lblElapsed, "0:00:00");
+  shownFound_ = 0;
+  shownPercent_ = 0;
   strParts.Release();
   if (searching_) partsReleased_ = true;
 }
 
 // --- potential count -----------------------------------------------------
 
-std::int32_t frmMain::Factorial(std::int32_t n) { return n <= 1 ? 1 : Factorial(n - 1) * n; }
+std::int32_t frmMain::Factorial(std::int32_t n) {
+  return n <= 1 ? 1 : Factorial(n - 1) * n;
+}
 
 void frmMain::CalculatelngPoss() {
   const auto n = static_cast<std::int32_t>(host_.Text(Control::txtInput).size());

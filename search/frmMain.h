@@ -76,18 +76,35 @@ class frmMain final : public Events {
 
  private:
   void ShuffleAt(char* letters, int placed, int count);
+  void ShuffleLast(char* letters, int count);
+  // FoundWord, for words read from a buffer with WordList::kPad readable bytes.
+  template <bool kPadded>
+  void Found(std::string_view strAttempt);
 
   Host& host_;
   bool searching_ = false;
   // Set when Reset releases the found list under a running search: words
   // reported after that are dropped, so the list and the view stay empty.
   bool partsReleased_ = false;
+  // What StatsUpdate last showed, so that refreshes that would show the same
+  // figures (several per multiple of ten) cost two comparisons.
+  std::int32_t shownFound_ = -1;
+  std::int64_t shownPercent_ = -1;
 };
 
 inline void frmMain::FoundWord(std::string_view strAttempt) {
+  Found<false>(strAttempt);
+}
+
+template <bool kPadded>
+inline void frmMain::Found(std::string_view strAttempt) {
   if (partsReleased_) return;
   ++lngFound;
-  strParts.Add(strAttempt);
+  if constexpr (kPadded) {
+    strParts.AddPadded(strAttempt);
+  } else {
+    strParts.Add(strAttempt);
+  }
   if (varText != 0) {
     host_.AppendText(Control::txtOutput, strAttempt);
     host_.AppendText(Control::txtOutput, "\r\n");
