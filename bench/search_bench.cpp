@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <utility>
 
+#include "bench/Floor.h"
 #include "files/PageBuffer.h"
 #include "host/MemoryHost.h"
 #include "search/frmMain.h"
@@ -29,18 +30,14 @@ void Generate(char* a, int placed, int count, bool shorter, PageBuffer<char>& ou
   std::rotate(a + placed, a + placed + 1, a + count);
 }
 
-void BM_Floor(benchmark::State& state) {
-  const bool shorter = state.range(0) != 0;
-  for (auto _ : state) {
-    PageBuffer<char> out;
-    out.Reserve(ArrangementChars(10, shorter));
-    char a[] = "abcdefghij";
-    Generate(a, 0, 10, shorter, out);
-    benchmark::DoNotOptimize(out.data());
-    benchmark::ClobberMemory();
-  }
+void Floor(bool shorter) {
+  PageBuffer<char> out;
+  out.Reserve(ArrangementChars(10, shorter));
+  char a[] = "abcdefghij";
+  Generate(a, 0, 10, shorter, out);
+  benchmark::DoNotOptimize(out.data());
+  benchmark::ClobberMemory();
 }
-BENCHMARK(BM_Floor)->ArgName("shorter")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 void BM_Search(benchmark::State& state) {
   const bool shorter = state.range(0) != 0;
@@ -50,10 +47,8 @@ void BM_Search(benchmark::State& state) {
   host.UserEdit(Control::txtInput, kLetters);
   if (shorter) host.UserClick(Control::chkShort);
   if (!output) host.UserClick(Control::chkText);
-  for (auto _ : state) {
-    host.UserClick(Control::btnFind);
-    benchmark::DoNotOptimize(form.lngFound);
-  }
+  AgainstFloor(
+      state, [&] { host.UserClick(Control::btnFind); }, [&] { Floor(shorter); });
   state.counters["words"] = form.lngFound;
   state.counters["bytes_per_word"] =
       static_cast<double>(form.strParts.CapacityBytes()) / form.lngFound;

@@ -35,7 +35,7 @@ int main(int argc, char** argv) {
   host.UserClick(Control::btnFind);
 
   std::string out;
-  out.reserve(form.strParts.Chars().size() + static_cast<std::size_t>(form.lngFound));
+  out.reserve(form.strParts.Bytes());
   for (std::int32_t i = 1; i <= form.lngFound; ++i) {
     out.append(form.strParts(i));
     out.push_back('\n');

@@ -10,9 +10,9 @@
 // WordList: a numbered list of words stored back to back in one character
 // buffer, with an offsets array marking where each word ends.
 //
-// It serves the dictionary (numbered from 0) and the found list (numbered from
-// 1): one allocation per array instead of one per word, which halves the memory
-// of millions of short words and makes adding a word a copy of a few bytes.
+// It holds the dictionary: one allocation per array instead of one per word,
+// which halves the memory of a million short words, and any word is one
+// look-up away.
 // It does not sort, search, or know about lines or files. Words are 8-bit text.
 class WordList {
  public:
@@ -22,7 +22,7 @@ class WordList {
   // adding that many never reallocates. Adding more still works.
   void Reserve(std::size_t words, std::size_t chars) {
     offsets_.Reserve(words + 1);
-    chars_.Reserve(chars + kPad);
+    chars_.Reserve(chars);
   }
   // Empties the list and gives its memory back.
   void Release() {
@@ -38,17 +38,6 @@ class WordList {
 
   void Add(std::string_view word) {
     chars_.Append(word.data(), word.size());
-    offsets_.PushBack(static_cast<std::uint32_t>(chars_.size()));
-  }
-
-  // Words of at most kPad characters read from a buffer with kPad readable bytes
-  // go in with one fixed-size copy, which is a couple of instructions where a
-  // call to memcpy for a few bytes is not.
-  static constexpr std::size_t kPad = 16;
-  void AddPadded(std::string_view word) {
-    if (word.size() > kPad) return Add(word);
-    std::memcpy(chars_.Spare(kPad), word.data(), kPad);
-    chars_.Commit(word.size());
     offsets_.PushBack(static_cast<std::uint32_t>(chars_.size()));
   }
 

@@ -21,7 +21,7 @@ inline void RotateLeft(char* letters, int from, int to) {
 
 void frmMain::Shuffle(std::string_view Word, std::string_view Build) {
   // Padded so that a word can be stored with one fixed-size copy.
-  std::string letters(Build.size() + Word.size() + WordList::kPad, '\0');
+  std::string letters(Build.size() + Word.size() + FoundList::kPad, '\0');
   Build.copy(letters.data(), Build.size());
   Word.copy(letters.data() + Build.size(), Word.size());
   ShuffleAt(letters.data(), static_cast<int>(Build.size()),

@@ -5,6 +5,7 @@
 #include <string>
 #include <string_view>
 
+#include "files/FoundList.h"
 #include "files/WordList.h"
 #include "host/Host.h"
 
@@ -54,7 +55,7 @@ class frmMain final : public Events {
 
   // --- state ----------------------------------------------------------------
   WordList strDict{0};
-  WordList strParts{1};
+  FoundList strParts;
   std::array<std::int32_t, 27> lngIndex{};
   std::int32_t lngStart = 0;
   std::int32_t lngPoss = 0;
@@ -77,7 +78,7 @@ class frmMain final : public Events {
  private:
   void ShuffleAt(char* letters, int placed, int count);
   void ShuffleLast(char* letters, int count);
-  // FoundWord, for words read from a buffer with WordList::kPad readable bytes.
+  // FoundWord, for words read from a buffer with FoundList::kPad readable bytes.
   template <bool kPadded>
   void Found(std::string_view strAttempt);
 

@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "files/FoundList.h"
 #include "files/WordList.h"
 #include "host/MemoryHost.h"
 
@@ -25,10 +26,10 @@ TEST(Host, InitialValuesOfTheWindow) {
     Control c;
     const char* text;
   };
-  for (Row r : {Row{C::lblPotential, "0"}, Row{C::lblNumDictWords, "0"}, Row{C::lblFound, "0"},
-                Row{C::lblComplete, "0%"}, Row{C::lblElapsed, "0:00:00"},
-                Row{C::lblRemaining, "0:00:00"}, Row{C::lblWPS, "0"}, Row{C::txtInput, ""},
-                Row{C::txtOutput, ""}}) {
+  for (Row r :
+       {Row{C::lblPotential, "0"}, Row{C::lblNumDictWords, "0"}, Row{C::lblFound, "0"},
+        Row{C::lblComplete, "0%"}, Row{C::lblElapsed, "0:00:00"}, Row{C::lblRemaining, "0:00:00"},
+        Row{C::lblWPS, "0"}, Row{C::txtInput, ""}, Row{C::txtOutput, ""}}) {
     EXPECT_EQ(h.Text(r.c), r.text) << int(r.c);
   }
   EXPECT_EQ(h.Value(C::chkText), 1);
@@ -121,6 +122,44 @@ TEST(WordList, NumbersFromItsBaseAndGrows) {
     list.Add("again");
     EXPECT_EQ(list(base), "again");
   }
+}
+
+TEST(FoundList, KeepsEveryWordAndReadsThemInAnyOrder) {
+  // Long words need more than one length byte; a reserve far too small must grow.
+  const std::vector<std::string> words = {"a",
+                                          "",
+                                          "bcd",
+                                          std::string(127, 'f'),
+                                          std::string(128, 'g'),
+                                          std::string(20000, 'h'),
+                                          "\xe9t\xe9\r\n"};
+  FoundList list;
+  list.Reserve(2, 4);
+  const char padded[FoundList::kPad + 8] = "abcdefghij";
+  constexpr int kWords = 1000;
+  for (int i = 0; i < kWords; ++i) {
+    if (i % 3 == 0) {
+      list.AddPadded({padded, static_cast<std::size_t>(i % 11)});
+    } else {
+      list.Add(words[i % words.size()]);
+    }
+  }
+  auto expected = [&](int i) {  // word number i, from 1
+    const int k = i - 1;
+    return k % 3 == 0 ? std::string(padded, static_cast<std::size_t>(k % 11))
+                      : words[k % words.size()];
+  };
+  ASSERT_EQ(list.Count(), kWords);
+  for (int i = 1; i <= kWords; ++i) ASSERT_EQ(list(i), expected(i)) << i;  // in order
+  for (int i : {kWords, 1, 500, 64, 65, 63, 129, 128, 999, 2}) {           // and out of it
+    EXPECT_EQ(list(i), expected(i)) << i;
+  }
+  list.ShrinkToFit();
+  EXPECT_EQ(list(kWords), expected(kWords));
+  list.Release();
+  EXPECT_TRUE(list.Empty());
+  list.Add("again");
+  EXPECT_EQ(list(1), "again");
 }
 
 }  // namespace

@@ -1,0 +1,134 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+#include <string_view>
+
+#include "files/PageBuffer.h"
+
+// FoundList: the words a search reports, numbered from 1, in the order found.
+//
+// A ten-letter search reports up to 9,864,100 words of about nine letters, so
+// the list is written at memory speed and its size is the cost: each word is
+// stored as its length (one byte below 128, more above) followed by its
+// characters, in one buffer, with the position of every 64th word kept aside.
+// That is about one byte of overhead a word where an offsets array takes four.
+// Reading the words in order, or word i after word i − 1, costs a step; any
+// other word costs at most 63 steps from the nearest kept position.
+//
+// It does not sort or search, and it only grows until it is released.
+class FoundList {
+ public:
+  // Words of at most kPad characters from a buffer with kPad readable bytes
+  // are copied with one fixed-size copy (see AddPadded).
+  static constexpr std::size_t kPad = 16;
+
+  // Sizes the list for `words` words of `chars` characters in all, so that
+  // adding that many never reallocates. Adding more still works.
+  void Reserve(std::size_t words, std::size_t chars) {
+    bytes_.Reserve(chars + words * LengthBytes(kPad) + kPad + 1);
+    blocks_.Reserve(words / kBlock + 1);
+  }
+  // Empties the list and gives its memory back.
+  void Release() {
+    bytes_.Release();
+    blocks_.Release();
+    count_ = 0;
+    cursorIndex_ = 0;
+    cursorAt_ = 0;
+  }
+  void ShrinkToFit() {
+    bytes_.ShrinkToFit();
+    blocks_.ShrinkToFit();
+  }
+
+  void Add(std::string_view word) {
+    StartWord();
+    char* at = bytes_.Spare(LengthBytes(word.size()) + word.size());
+    at = PutLength(at, word.size());
+    std::memcpy(at, word.data(), word.size());
+    bytes_.Commit(LengthBytes(word.size()) + word.size());
+    ++count_;
+  }
+  // For words read from a buffer with at least kPad readable bytes.
+  void AddPadded(std::string_view word) {
+    if (word.size() > kPad) return Add(word);
+    StartWord();
+    char* at = bytes_.Spare(1 + kPad);
+    at[0] = static_cast<char>(word.size());
+    std::memcpy(at + 1, word.data(), kPad);
+    bytes_.Commit(1 + word.size());
+    ++count_;
+  }
+
+  std::int32_t Count() const { return static_cast<std::int32_t>(count_); }
+  bool Empty() const { return count_ == 0; }
+
+  // Word number i, counting from 1.
+  std::string_view operator()(std::int32_t i) const {
+    const auto k = static_cast<std::size_t>(i - 1);
+    if (k != cursorIndex_) {
+      // Walk on from the last word read, or from the nearest kept position.
+      const std::size_t block = k / kBlock;
+      if (k < cursorIndex_ || k / kBlock != cursorIndex_ / kBlock) {
+        cursorIndex_ = block * kBlock;
+        cursorAt_ = blocks_[block];
+      }
+      while (cursorIndex_ < k) {
+        std::size_t size;
+        const char* p = GetLength(bytes_.data() + cursorAt_, size);
+        cursorAt_ = static_cast<std::size_t>(p - bytes_.data()) + size;
+        ++cursorIndex_;
+      }
+    }
+    std::size_t size;
+    const char* p = GetLength(bytes_.data() + cursorAt_, size);
+    return {p, size};
+  }
+
+  // Bytes held: lengths and characters together.
+  std::size_t Bytes() const { return bytes_.size(); }
+  std::size_t CapacityBytes() const {
+    return bytes_.capacity() + blocks_.capacity() * sizeof(std::size_t);
+  }
+
+ private:
+  static constexpr std::size_t kBlock = 64;
+
+  static std::size_t LengthBytes(std::size_t n) {
+    std::size_t bytes = 1;
+    while (n >= 128) {
+      n >>= 7;
+      ++bytes;
+    }
+    return bytes;
+  }
+  // Seven bits a byte, low bits first; the top bit says another byte follows.
+  static char* PutLength(char* at, std::size_t n) {
+    while (n >= 128) {
+      *at++ = static_cast<char>((n & 127) | 128);
+      n >>= 7;
+    }
+    *at++ = static_cast<char>(n);
+    return at;
+  }
+  static const char* GetLength(const char* at, std::size_t& n) {
+    n = 0;
+    for (unsigned shift = 0;; shift += 7) {
+      const auto byte = static_cast<unsigned char>(*at++);
+      n |= static_cast<std::size_t>(byte & 127) << shift;
+      if (byte < 128) return at;
+    }
+  }
+  void StartWord() {
+    if (count_ % kBlock == 0) blocks_.PushBack(bytes_.size());
+  }
+
+  PageBuffer<char> bytes_;
+  PageBuffer<std::size_t> blocks_;  // where words 0, 64, 128, ... start
+  std::size_t count_ = 0;
+  // The last word read, so that reading in order costs one step a word.
+  mutable std::size_t cursorIndex_ = 0;
+  mutable std::size_t cursorAt_ = 0;
+};
