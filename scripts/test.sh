@@ -1,6 +1,9 @@
 #!/usr/bin/env bash
-# Installs what is missing, then configures, builds and runs every test.
+# Installs what is missing, then configures, builds and runs every test twice:
+# in the normal build, and in a build with AddressSanitizer and
+# UndefinedBehaviorSanitizer, where any report fails the test that made it.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 ./scripts/deps.sh
 cmake --workflow --preset default
+cmake --workflow --preset asan

@@ -1,0 +1,213 @@
+#include "files/OutputFile.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <ctime>
+#include <string_view>
+#include <vector>
+
+namespace {
+
+// Why a step failed: the system's error number, or a reason of our own.
+struct Failure {
+  int error = 0;
+  const char* reason = nullptr;
+  const char* context = nullptr;  // what was being done, when the reason alone would mislead
+};
+
+std::string Message(const std::string& fileName, const Failure& f) {
+  std::string text = "Could not save the found words to \"" + fileName + "\": ";
+  std::string reason = f.reason != nullptr ? f.reason : std::strerror(f.error);
+  if (f.context != nullptr) {
+    text += f.context;
+    text += " (" + reason + ")";
+  } else {
+    text += reason;
+  }
+  return text + ".";
+}
+
+std::string Folder(const std::string& path) {
+  std::size_t slash = path.rfind('/');
+  if (slash == std::string::npos) return ".";
+  if (slash == 0) return "/";
+  return path.substr(0, slash);
+}
+
+std::string BaseName(const std::string& path) {
+  std::size_t slash = path.rfind('/');
+  return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+// Follows symbolic links in the last part of `path` (as opening it would), so
+// the file a link names is replaced rather than the link itself. A dangling
+// link yields the path it names, which is then created.
+bool ResolveLinks(std::string& path, Failure& failure) {
+  for (int hops = 0; hops < 40; ++hops) {
+    struct stat st;
+    if (lstat(path.c_str(), &st) != 0) {
+      if (errno == ENOENT) return true;
+      failure.error = errno;
+      return false;
+    }
+    if (!S_ISLNK(st.st_mode)) return true;
+    std::vector<char> target(static_cast<std::size_t>(std::max<off_t>(st.st_size, 255)) + 1);
+    ssize_t n = readlink(path.c_str(), target.data(), target.size());
+    if (n < 0 || static_cast<std::size_t>(n) >= target.size()) {
+      failure.error = n < 0 ? errno : ENAMETOOLONG;
+      return false;
+    }
+    std::string next(target.data(), static_cast<std::size_t>(n));
+    path = (next.empty() || next[0] == '/') ? next : Folder(path) + "/" + next;
+  }
+  failure.error = ELOOP;
+  return false;
+}
+
+bool WriteAll(int fd, const char* data, std::size_t size, Failure& failure) {
+  while (size > 0) {
+    ssize_t n = write(fd, data, size);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      failure.error = errno;
+      return false;
+    }
+    if (n == 0) {  // no progress and no reason given: do not spin
+      failure.error = EIO;
+      return false;
+    }
+    data += n;
+    size -= static_cast<std::size_t>(n);
+  }
+  return true;
+}
+
+// Creates a new, empty file next to `target` with a name no one else uses.
+// New files get the usual mode (the umask and the folder's default ACL apply);
+// a replacement starts private and is given the old file's bits afterwards.
+int CreateTemporary(const std::string& target, mode_t mode, std::string& tempName,
+                    Failure& failure) {
+  static unsigned counter = 0;
+  // Leave room for the prefix and suffix within a file name's 255 bytes.
+  const std::string stem = Folder(target) + "/." + BaseName(target).substr(0, 200) + ".";
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    timespec now{};
+    clock_gettime(CLOCK_REALTIME, &now);
+    unsigned long long mix = static_cast<unsigned long long>(now.tv_nsec) ^
+                             (static_cast<unsigned long long>(getpid()) << 32) ^
+                             (static_cast<unsigned long long>(++counter) * 0x9E3779B97F4A7C15ULL);
+    char suffix[24];
+    std::snprintf(suffix, sizeof suffix, "%012llx.tmp", mix & 0xFFFFFFFFFFFFULL);
+    tempName = stem + suffix;
+    int fd = open(tempName.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode);
+    if (fd >= 0) return fd;
+    if (errno != EEXIST) break;
+  }
+  failure.error = errno;
+  failure.context = "cannot create a file in its folder";
+  return -1;
+}
+
+bool WriteWords(int fd, const WordList& words, std::int32_t count, Failure& failure) {
+  constexpr std::size_t kChunk = std::size_t{1} << 20;
+  std::string buffer;
+  buffer.reserve(kChunk + 64);
+  for (std::int32_t k = 0; k < count; ++k) {
+    std::string_view word = words(words.Base() + k);
+    if (buffer.size() + word.size() + 2 > kChunk && !buffer.empty()) {
+      if (!WriteAll(fd, buffer.data(), buffer.size(), failure)) return false;
+      buffer.clear();
+    }
+    buffer.append(word);
+    buffer.append("\r\n");
+  }
+  return WriteAll(fd, buffer.data(), buffer.size(), failure);
+}
+
+bool Save(const std::string& fileName, const WordList& words, std::int32_t count,
+          Failure& failure) {
+  std::string target = fileName;
+  if (!ResolveLinks(target, failure)) return false;
+
+  struct stat old;
+  const bool exists = stat(target.c_str(), &old) == 0;
+  if (!exists && errno != ENOENT) {
+    failure.error = errno;
+    return false;
+  }
+  if (exists) {
+    if (S_ISDIR(old.st_mode)) {
+      failure.error = EISDIR;
+      return false;
+    }
+    if (!S_ISREG(old.st_mode)) {
+      failure.reason = "it is not a regular file";
+      return false;
+    }
+    // A file its owner made read-only stays as it is, though the folder
+    // would let us put a new one in its place.
+    if (faccessat(AT_FDCWD, target.c_str(), W_OK, AT_EACCESS) != 0) {
+      failure.error = errno;
+      return false;
+    }
+  }
+
+  std::string tempName;
+  int fd = CreateTemporary(target, exists ? S_IRUSR | S_IWUSR : 0666, tempName, failure);
+  if (fd < 0) return false;
+
+  bool ok = true;
+  if (exists) {
+    // Owner first: changing it clears the set-id bits that fchmod then restores.
+    if (old.st_uid != geteuid() || old.st_gid != getegid()) {
+      if (fchown(fd, old.st_uid, old.st_gid) != 0) {
+        // Only the superuser may give a file away: the new file stays ours.
+      }
+    }
+    if (fchmod(fd, old.st_mode & 07777) != 0) {
+      failure.error = errno;
+      ok = false;
+    }
+  }
+  ok = ok && WriteWords(fd, words, count, failure);
+  if (ok && fsync(fd) != 0 && errno != EINVAL) {  // EINVAL: this file system cannot sync
+    failure.error = errno;
+    ok = false;
+  }
+  if (close(fd) != 0 && ok) {
+    failure.error = errno;
+    ok = false;
+  }
+  if (ok && rename(tempName.c_str(), target.c_str()) != 0) {
+    failure.error = errno;
+    ok = false;
+  }
+  if (!ok) {
+    unlink(tempName.c_str());
+    return false;
+  }
+
+  // Make the rename itself durable. The file is already in place, so a folder
+  // that cannot be synced is no reason to report a failure.
+  int dir = open(Folder(target).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (dir >= 0) {
+    fsync(dir);
+    close(dir);
+  }
+  return true;
+}
+
+}  // namespace
+
+std::string WriteWordFile(const std::string& fileName, const WordList& words, std::int32_t count) {
+  count = std::clamp(count, std::int32_t{0}, words.Count());
+  Failure failure;
+  if (Save(fileName, words, count, failure)) return {};
+  return Message(fileName, failure);
+}
