@@ -114,12 +114,12 @@ int CreateTemporary(const std::string& target, mode_t mode, std::string& tempNam
   return -1;
 }
 
-bool WriteWords(int fd, const WordList& words, std::int32_t count, Failure& failure) {
+bool WriteWords(int fd, const FoundList& words, std::int32_t count, Failure& failure) {
   constexpr std::size_t kChunk = std::size_t{1} << 20;
   std::string buffer;
   buffer.reserve(kChunk + 64);
   for (std::int32_t k = 0; k < count; ++k) {
-    std::string_view word = words(words.Base() + k);
+    std::string_view word = words(k + 1);
     if (buffer.size() + word.size() + 2 > kChunk && !buffer.empty()) {
       if (!WriteAll(fd, buffer.data(), buffer.size(), failure)) return false;
       buffer.clear();
@@ -130,7 +130,7 @@ bool WriteWords(int fd, const WordList& words, std::int32_t count, Failure& fail
   return WriteAll(fd, buffer.data(), buffer.size(), failure);
 }
 
-bool Save(const std::string& fileName, const WordList& words, std::int32_t count,
+bool Save(const std::string& fileName, const FoundList& words, std::int32_t count,
           Failure& failure) {
   std::string target = fileName;
   if (!ResolveLinks(target, failure)) return false;
@@ -205,7 +205,7 @@ bool Save(const std::string& fileName, const WordList& words, std::int32_t count
 
 }  // namespace
 
-std::string WriteWordFile(const std::string& fileName, const WordList& words, std::int32_t count) {
+std::string WriteWordFile(const std::string& fileName, const FoundList& words, std::int32_t count) {
   count = std::clamp(count, std::int32_t{0}, words.Count());
   Failure failure;
   if (Save(fileName, words, count, failure)) return {};

@@ -3,9 +3,9 @@
 #include <cstdint>
 #include <string>
 
-#include "files/WordList.h"
+#include "files/FoundList.h"
 
-// WriteWordFile: writes the first `count` words of `words` to the file `fileName`,
+// WriteWordFile: writes the first `count` words of the found list `words` to the file `fileName`,
 // each followed by CR LF, byte for byte, replacing any file of that name.
 //
 // Nothing is ever lost: the words go to a new file in the same folder, which is
@@ -18,5 +18,5 @@
 //
 // Returns an empty string on success, otherwise a message for the user that
 // names the file and the reason. It shows nothing and knows nothing of the window.
-[[nodiscard]] std::string WriteWordFile(const std::string& fileName, const WordList& words,
+[[nodiscard]] std::string WriteWordFile(const std::string& fileName, const FoundList& words,
                                         std::int32_t count);
