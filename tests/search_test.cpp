@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -18,6 +19,9 @@ struct ArrangementCase {
   bool shorter;
   Words words;
 };
+
+// Names the case in test listings instead of dumping its bytes.
+void PrintTo(const ArrangementCase& c, std::ostream* os) { *os << c.name; }
 
 class Arrangements : public testing::TestWithParam<ArrangementCase> {};
 
