@@ -262,9 +262,10 @@ double QtHost::Clock() {
 }
 
 void QtHost::ShowError(std::string_view message) {
+  // Messages name files, and file names are in the system's encoding.
   QMessageBox::critical(
       widgets_.window, widgets_.window->windowTitle(),
-      QString::fromLatin1(message.data(), static_cast<qsizetype>(message.size())));
+      QString::fromLocal8Bit(message.data(), static_cast<qsizetype>(message.size())));
 }
 
 void QtHost::End() {
