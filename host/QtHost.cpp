@@ -209,6 +209,7 @@ void QtHost::Apply(Control c) {
 void QtHost::Pump() {
   nextPump_ = pumps_ + kClockStride;
   if (std::chrono::steady_clock::now() - lastEvents_ < kFrame) return;
+  ++eventRounds_;
   Sync();
   QCoreApplication::processEvents(QEventLoop::AllEvents);
   // Measured from the end, so a slow handler still leaves the work a frame.
