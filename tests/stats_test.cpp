@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 
 #include "stats/Duration.h"
@@ -52,6 +53,11 @@ struct TickCase {
   const char* shownElapsed;
   const char* remaining;
 };
+
+// Names a row by its name in test output.
+void PrintTo(const TickCase& c, std::ostream* os) {
+  *os << c.name;
+}
 
 class Tick : public testing::TestWithParam<TickCase> {};
 

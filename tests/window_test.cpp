@@ -16,6 +16,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+#include <cmath>
 #include <cstdio>
 #include <functional>
 #include <string>
@@ -339,6 +340,26 @@ TEST(Window, MirrorShowsWhenTheProgramGoesIdle) {
   idle.exec();
   EXPECT_EQ(app.window.lblWPS->text().toStdString(), "123");
   EXPECT_FALSE(app.window.btnSaveOutput->isEnabled());
+}
+
+TEST(Window, StatsTimerTicksWhileTheLogicHasItOn) {
+  App app;
+  // As if a search had started an hour ago and reported 7200 of 14400 words.
+  app.form.lngStart = static_cast<std::int32_t>(std::lround(app.host.Clock())) - 3600;
+  app.form.lngAttempts = 7200;
+  app.form.lngTotal = 14400;
+  app.host.SetEnabled(C::tmrStats, true);
+  app.host.Sync();
+  ASSERT_TRUE(app.host.StatsTimer().isActive());
+
+  EXPECT_TRUE(QTest::qWaitFor([&] { return app.form.lngNow != 0; }, 5000));
+  EXPECT_GE(app.form.lngElapsed, 3600);
+  EXPECT_EQ(app.window.lblWPS->text().toStdString(), std::to_string(7200 / app.form.lngElapsed));
+  EXPECT_TRUE(app.window.lblElapsed->text().startsWith("1:00:0"));
+
+  app.host.SetEnabled(C::tmrStats, false);
+  app.host.Sync();
+  EXPECT_FALSE(app.host.StatsTimer().isActive());
 }
 
 // --- a long search -------------------------------------------------------------
