@@ -4,7 +4,6 @@
 #include <QAbstractEventDispatcher>
 #include <QApplication>
 #include <QCheckBox>
-#include <QCloseEvent>
 #include <QDir>
 #include <QFileDialog>
 #include <QLabel>
@@ -130,19 +129,21 @@ void QtHost::OutputEdited() {
            before[before.size() - 1 - suffix] == now[now.size() - 1 - suffix]) {
       ++suffix;
     }
-    qsizetype end = now.size() - suffix;
-    qsizetype cut = end;
-    while (length > limit && cut > prefix) {
-      --cut;
-      length -= now[cut] == QLatin1Char('\n') ? 2 : 1;
-    }
-    if (length > limit) {  // not an insertion: cut the end of the text instead
-      end = now.size();
-      while (length > limit && cut > 0) {
+    // Steps back from `last` over as many characters as must go.
+    auto cutFrom = [&](qsizetype last, qsizetype floor) {
+      std::size_t left = length;
+      qsizetype cut = last;
+      while (left > limit && cut > floor) {
         --cut;
-        length -= now[cut] == QLatin1Char('\n') ? 2 : 1;
+        left -= now[cut] == QLatin1Char('\n') ? 2 : 1;
       }
-      cut = std::min(cut, end);
+      return left > limit ? qsizetype{-1} : cut;
+    };
+    qsizetype end = now.size() - suffix;
+    qsizetype cut = cutFrom(end, prefix);
+    if (cut < 0) {  // more than the edit inserted: cut the end of the text instead
+      end = now.size();
+      cut = cutFrom(end, 0);
     }
     syncing_ = true;
     QTextCursor cursor(output_->document());
