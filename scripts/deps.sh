@@ -6,6 +6,7 @@ set -euo pipefail
 packages=(
   cmake g++ make pkg-config
   qt6-base-dev libgl-dev
+  fonts-liberation2 # a sans-serif narrow enough for the window's captions
   libgtest-dev libgmock-dev libbenchmark-dev
 )
 

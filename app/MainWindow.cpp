@@ -1,0 +1,186 @@
+#include "app/MainWindow.h"
+
+#include <QCheckBox>
+#include <QGroupBox>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <cmath>
+
+namespace {
+
+const QColor kLightGrey(192, 192, 192);
+
+// The classic look's sans-serif first, then the fonts closest to it in width.
+const QStringList kSansSerif = {"MS Sans Serif", "Microsoft Sans Serif", "Liberation Sans", "Arimo",
+                                "Arial",         "DejaVu Sans"};
+
+template <typename W, typename... Args>
+W* Make(QWidget* parent, const char* name, QRect place, Args&&... args) {
+  auto* w = new W(std::forward<Args>(args)..., parent);
+  w->setObjectName(QLatin1String(name));
+  w->setGeometry(place);
+  return w;
+}
+
+QLabel* ValueLabel(QWidget* parent, const char* name, QRect place) {
+  auto* label = Make<QLabel>(parent, name, place);
+  label->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+  label->setLineWidth(1);
+  return label;
+}
+
+void Paint(QWidget* w, QPalette::ColorRole role, const QColor& colour) {
+  QPalette palette = w->palette();
+  palette.setColor(role, colour);
+  w->setPalette(palette);
+}
+
+}  // namespace
+
+QRect MainWindow::Twips(int left, int top, int width, int height) {
+  auto px = [](int twips) { return static_cast<int>(std::lround(twips / 15.0)); };
+  return {px(left), px(top), px(width), px(height)};
+}
+
+MainWindow::MainWindow() {
+  setObjectName(QStringLiteral("frmMain"));
+  setWindowTitle(QStringLiteral("Tarnwick v1f"));
+  setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                 Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
+                 Qt::WindowCloseButtonHint);
+  const QRect client = Twips(4935, 2505, 4740, 5580);
+  setFixedSize(client.size());
+  move(client.topLeft());
+  setFont(QFont(kSansSerif, 8));
+
+  // In the order the controls are created, which is also their stacking order.
+  btnSaveOutput = Make<QPushButton>(this, "btnSaveOutput", Twips(1620, 1065, 1200, 380),
+                                    QStringLiteral("&Save Output"));
+  btnLoadDict = Make<QPushButton>(this, "btnLoadDict", Twips(75, 1065, 1440, 380),
+                                  QStringLiteral("&Load Dictionary"));
+  btnReset =
+      Make<QPushButton>(this, "btnReset", Twips(3840, 5130, 800, 365), QStringLiteral("&Reset"));
+  btnStop =
+      Make<QPushButton>(this, "btnStop", Twips(2940, 5130, 800, 365), QStringLiteral("S&top"));
+  btnFind = Make<QPushButton>(this, "btnFind", Twips(2940, 4680, 1695, 390),
+                              QStringLiteral("&Find Anagrams"));
+  btnFind->setDefault(true);
+  Paint(btnFind, QPalette::Button, kLightGrey);
+
+  Frame2 = Make<QGroupBox>(this, "Frame2", Twips(2940, 60, 1695, 4515),
+                           QStringLiteral("Anagram Output"));
+  txtOutput = Make<QPlainTextEdit>(Frame2, "txtOutput", Twips(120, 240, 1455, 4155));
+  txtOutput->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+  txtOutput->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  txtOutput->setTabChangesFocus(true);
+  txtOutput->setAccessibleName(QStringLiteral("Anagram Output"));
+  Paint(txtOutput, QPalette::Base, kLightGrey);
+
+  Frame1 =
+      Make<QGroupBox>(this, "Frame1", Twips(60, 60, 2775, 915), QStringLiteral("Anagram Input"));
+  txtInput = Make<QLineEdit>(Frame1, "txtInput", Twips(120, 240, 2535, 555));
+  txtInput->setFont(QFont(kSansSerif, 18));
+  txtInput->setAccessibleName(QStringLiteral("Anagram Input"));
+
+  Frame3 = Make<QGroupBox>(this, "Frame3", Twips(60, 1500, 2775, 1245), QStringLiteral("Options"));
+  chkText = Make<QCheckBox>(Frame3, "chkText", Twips(120, 840, 1800, 300),
+                            QStringLiteral("Anagram Output"));
+  chkShort = Make<QCheckBox>(Frame3, "chkShort", Twips(120, 540, 1800, 300),
+                             QStringLiteral("Allow Shorter Words"));
+  chkSpell = Make<QCheckBox>(Frame3, "chkSpell", Twips(120, 240, 1800, 300),
+                             QStringLiteral("Spell Check"));
+
+  Frame5 =
+      Make<QGroupBox>(this, "Frame5", Twips(60, 2760, 2775, 2450), QStringLiteral("Statistics"));
+  lblWPS = ValueLabel(Frame5, "lblWPS", Twips(1560, 2040, 1100, 260));
+  lblRemaining = ValueLabel(Frame5, "lblRemaining", Twips(1560, 1740, 1100, 260));
+  lblElapsed = ValueLabel(Frame5, "lblElapsed", Twips(1560, 1440, 1100, 260));
+  lblComplete = ValueLabel(Frame5, "lblComplete", Twips(1560, 1140, 1100, 260));
+  lblFound = ValueLabel(Frame5, "lblFound", Twips(1560, 840, 1100, 260));
+  lblNumDictWords = ValueLabel(Frame5, "lblNumDictWords", Twips(1560, 540, 1100, 260));
+  lblPotential = ValueLabel(Frame5, "lblPotential", Twips(1560, 240, 1095, 270));
+  Label7 =
+      Make<QLabel>(Frame5, "Label7", Twips(120, 1470, 1215, 285), QStringLiteral("Time Elapsed:"));
+  Label6 = Make<QLabel>(Frame5, "Label6", Twips(120, 570, 1395, 285),
+                        QStringLiteral("Dictionary Words:"));
+  Label5 = Make<QLabel>(Frame5, "Label5", Twips(120, 1770, 1455, 285),
+                        QStringLiteral("Time Remaining:"));
+  Label4 = Make<QLabel>(Frame5, "Label4", Twips(120, 2070, 1455, 285),
+                        QStringLiteral("Words Per Second:"));
+  Label3 =
+      Make<QLabel>(Frame5, "Label3", Twips(120, 870, 1215, 285), QStringLiteral("Words Found:"));
+  Label3->setAutoFillBackground(true);
+  Paint(Label3, QPalette::Window, kLightGrey);
+  Label2 = Make<QLabel>(Frame5, "Label2", Twips(120, 270, 1215, 285),
+                        QStringLiteral("Potential Words:"));
+  Label1 =
+      Make<QLabel>(Frame5, "Label1", Twips(120, 1170, 1215, 285), QStringLiteral("% Complete:"));
+
+  Label8 = Make<QLabel>(this, "Label8", Twips(60, 5280, 2775, 195),
+                        QStringLiteral("Every arrangement of a word"));
+  Label8->setAlignment(Qt::AlignCenter);
+
+  // Pointers: these controls keep their own while the window shows the busy
+  // cursor; everything else shows the window's.
+  for (QWidget* w : std::initializer_list<QWidget*>{btnFind, btnStop, btnReset, chkText, chkShort,
+                                                    chkSpell, txtOutput, txtOutput->viewport()}) {
+    w->setCursor(Qt::ArrowCursor);
+  }
+  txtInput->setCursor(Qt::IBeamCursor);
+
+  // Left column top to bottom, then the right column.
+  QWidget* const order[] = {txtInput, btnLoadDict, btnSaveOutput, chkSpell, chkShort,
+                            chkText,  txtOutput,   btnFind,       btnStop,  btnReset};
+  for (std::size_t i = 0; i + 1 < std::size(order); ++i) setTabOrder(order[i], order[i + 1]);
+  for (QWidget* w : order) w->installEventFilter(this);
+  installEventFilter(this);
+  txtInput->setFocus();
+}
+
+QtWidgets MainWindow::Widgets() {
+  QtWidgets w;
+  w.window = this;
+  w[Control::txtInput] = txtInput;
+  w[Control::txtOutput] = txtOutput;
+  w[Control::lblPotential] = lblPotential;
+  w[Control::lblNumDictWords] = lblNumDictWords;
+  w[Control::lblFound] = lblFound;
+  w[Control::lblComplete] = lblComplete;
+  w[Control::lblElapsed] = lblElapsed;
+  w[Control::lblRemaining] = lblRemaining;
+  w[Control::lblWPS] = lblWPS;
+  w[Control::btnFind] = btnFind;
+  w[Control::btnStop] = btnStop;
+  w[Control::btnReset] = btnReset;
+  w[Control::btnLoadDict] = btnLoadDict;
+  w[Control::btnSaveOutput] = btnSaveOutput;
+  w[Control::chkSpell] = chkSpell;
+  w[Control::chkShort] = chkShort;
+  w[Control::chkText] = chkText;
+  return w;
+}
+
+bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
+  if (event->type() != QEvent::KeyPress) return QWidget::eventFilter(watched, event);
+  const auto* key = static_cast<QKeyEvent*>(event);
+  if ((key->modifiers() & ~Qt::KeypadModifier) != Qt::NoModifier) return false;
+  switch (key->key()) {
+    case Qt::Key_Return:
+    case Qt::Key_Enter: {
+      // Find is the default button: Enter clicks it from anywhere in the window,
+      // also from the output view, where it would otherwise start a new line.
+      // A push button with the focus takes Enter itself, as in any dialog.
+      auto* button = qobject_cast<QPushButton*>(watched);
+      (button != nullptr ? button : btnFind)->click();
+      return true;
+    }
+    case Qt::Key_Escape:
+      btnReset->click();
+      return true;
+    default:
+      return false;
+  }
+}

@@ -1,0 +1,65 @@
+#pragma once
+
+#include <QWidget>
+
+#include "host/QtHost.h"
+
+class QCheckBox;
+class QEvent;
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QPlainTextEdit;
+class QPushButton;
+
+// MainWindow: the program's one window as the user sees it.
+//
+// It builds the controls with their frames, places, sizes, captions, colours,
+// fonts, pointers, tab order and screen-reader names, and gives the keyboard its
+// meaning: Enter is Find (a focused push button takes Enter itself), Esc is
+// Reset and never closes the window. It does not hold any search state, read
+// the widgets back or call the logic: QtHost carries the user's actions to
+// frmMain and the mirror's state to these widgets.
+class MainWindow final : public QWidget {
+ public:
+  MainWindow();
+
+  // The widgets the host serves, by control.
+  QtWidgets Widgets();
+
+  // Twips, the unit the layout is drawn in, as logical pixels (15 to a pixel).
+  static QRect Twips(int left, int top, int width, int height);
+
+  QPushButton* btnSaveOutput;
+  QPushButton* btnLoadDict;
+  QPushButton* btnReset;
+  QPushButton* btnStop;
+  QPushButton* btnFind;
+  QGroupBox* Frame2;
+  QPlainTextEdit* txtOutput;
+  QGroupBox* Frame1;
+  QLineEdit* txtInput;
+  QGroupBox* Frame3;
+  QCheckBox* chkText;
+  QCheckBox* chkShort;
+  QCheckBox* chkSpell;
+  QGroupBox* Frame5;
+  QLabel* lblWPS;
+  QLabel* lblRemaining;
+  QLabel* lblElapsed;
+  QLabel* lblComplete;
+  QLabel* lblFound;
+  QLabel* lblNumDictWords;
+  QLabel* lblPotential;
+  QLabel* Label7;
+  QLabel* Label6;
+  QLabel* Label5;
+  QLabel* Label4;
+  QLabel* Label3;
+  QLabel* Label2;
+  QLabel* Label1;
+  QLabel* Label8;
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override;
+};

@@ -1,0 +1,20 @@
+#include <QApplication>
+#include <QDir>
+
+#include "app/MainWindow.h"
+#include "host/QtHost.h"
+#include "search/frmMain.h"
+
+int main(int argc, char** argv) {
+  QApplication app(argc, argv);
+
+  MainWindow window;
+  // The bundled word lists sit in share/tarnwick beside the program's folder,
+  // in the build tree as in an installed copy.
+  QtHost host(window.Widgets(),
+              QDir::cleanPath(QCoreApplication::applicationDirPath() + "/../share/tarnwick"));
+  frmMain form(host);
+
+  window.show();
+  return QApplication::exec();
+}

@@ -1,0 +1,278 @@
+#include "host/QtHost.h"
+
+#include <QAbstractButton>
+#include <QAbstractEventDispatcher>
+#include <QApplication>
+#include <QCheckBox>
+#include <QDir>
+#include <QFileDialog>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPlainTextEdit>
+#include <QStandardPaths>
+#include <QTextCursor>
+#include <QTextDocument>
+#include <QTime>
+#include <QValidator>
+#include <cstdio>
+#include <cstdlib>
+
+namespace {
+
+// Refuses any character that 8-bit text cannot hold, so what the user types is
+// exactly what the logic sees.
+class Latin1Validator final : public QValidator {
+ public:
+  using QValidator::QValidator;
+  State validate(QString& input, int& /*pos*/) const override {
+    for (QChar ch : input) {
+      if (ch.unicode() > 0xFF) return Invalid;
+    }
+    return Acceptable;
+  }
+};
+
+// Characters the logic counts for a widget text: a line break is CR LF there.
+std::size_t LogicLength(const QString& text) {
+  return static_cast<std::size_t>(text.size() + text.count(QLatin1Char('\n')));
+}
+
+}  // namespace
+
+QString ToWidgetText(std::string_view text) {
+  QString out = QString::fromLatin1(text.data(), static_cast<qsizetype>(text.size()));
+  out.replace(QLatin1String("\r\n"), QLatin1String("\n"));
+  return out;
+}
+
+std::string FromWidgetText(const QString& text) {
+  const QByteArray bytes = text.toLatin1();
+  std::string out;
+  out.reserve(static_cast<std::size_t>(bytes.size()));
+  for (char ch : bytes) {
+    if (ch == '\n') out += '\r';
+    out += ch;
+  }
+  return out;
+}
+
+QtHost::QtHost(const QtWidgets& widgets, QString wordListFolder)
+    : widgets_(widgets), wordListFolder_(std::move(wordListFolder)) {
+  for (std::size_t i = 0; i < kControlCount; ++i) {
+    const auto c = static_cast<Control>(i);
+    if (widgets_[c] != nullptr) Attach(c, widgets_[c]);
+  }
+  widgets_.window->installEventFilter(this);
+
+  tmrStats_.setInterval(1000);
+  connect(&tmrStats_, &QTimer::timeout, this, [this] {
+    UserTimer();
+    Sync();
+  });
+  // Whatever a handler changed shows as soon as the program waits for the user.
+  if (auto* dispatcher = QAbstractEventDispatcher::instance()) {
+    connect(dispatcher, &QAbstractEventDispatcher::aboutToBlock, this, [this] { Sync(); });
+  }
+  Sync();
+}
+
+QtHost::~QtHost() {
+  widgets_.window->removeEventFilter(this);
+}
+
+void QtHost::Attach(Control c, QWidget* widget) {
+  if (c == Control::txtInput) {
+    input_ = qobject_cast<QLineEdit*>(widget);
+    input_->setMaxLength(static_cast<int>(State(c).maxLength));
+    input_->setValidator(new Latin1Validator(input_));
+    // textEdited comes from the user only, never from setText.
+    connect(input_, &QLineEdit::textEdited, this, [this](const QString& text) {
+      UserEdit(Control::txtInput, text.toLatin1().toStdString());
+      Sync();
+    });
+  } else if (c == Control::txtOutput) {
+    output_ = qobject_cast<QPlainTextEdit*>(widget);
+    connect(output_, &QPlainTextEdit::textChanged, this, [this] { OutputEdited(); });
+  } else if (auto* box = qobject_cast<QCheckBox*>(widget)) {
+    // clicked comes from the user (or a click() on their behalf), never from setChecked.
+    connect(box, &QCheckBox::clicked, this, [this, c](bool checked) {
+      const std::int32_t value = checked ? 1 : 0;
+      UserCheck(c, value);
+      // A box the logic disabled since the last sync refuses the tick: show its value again.
+      if (Value(c) != value) state(c).dirty = true;
+      Sync();
+    });
+  } else if (auto* button = qobject_cast<QAbstractButton*>(widget)) {
+    connect(button, &QAbstractButton::clicked, this, [this, c] {
+      UserClick(c);
+      Sync();
+    });
+  }
+}
+
+void QtHost::OutputEdited() {
+  if (syncing_) return;
+  QString now = output_->toPlainText();
+  const std::size_t limit = State(Control::txtOutput).maxLength;
+  std::size_t length = LogicLength(now);
+  if (length > limit) {
+    // The box refuses what does not fit, like typing past its limit: cut the
+    // end of what the user just typed or pasted (the part of the text that
+    // differs from what it showed before).
+    const QString& before = outputShown_;
+    qsizetype prefix = 0;
+    const qsizetype shorter = std::min(before.size(), now.size());
+    while (prefix < shorter && before[prefix] == now[prefix]) ++prefix;
+    qsizetype suffix = 0;
+    while (suffix < shorter - prefix &&
+           before[before.size() - 1 - suffix] == now[now.size() - 1 - suffix]) {
+      ++suffix;
+    }
+    // Steps back from `last` over as many characters as must go.
+    auto cutFrom = [&](qsizetype last, qsizetype floor) {
+      std::size_t left = length;
+      qsizetype cut = last;
+      while (left > limit && cut > floor) {
+        --cut;
+        left -= now[cut] == QLatin1Char('\n') ? 2 : 1;
+      }
+      return left > limit ? qsizetype{-1} : cut;
+    };
+    qsizetype end = now.size() - suffix;
+    qsizetype cut = cutFrom(end, prefix);
+    if (cut < 0) {  // more than the edit inserted: cut the end of the text instead
+      end = now.size();
+      cut = cutFrom(end, 0);
+    }
+    syncing_ = true;
+    QTextCursor cursor(output_->document());
+    cursor.joinPreviousEditBlock();  // one undo step with the edit it trims
+    cursor.setPosition(static_cast<int>(cut));
+    cursor.setPosition(static_cast<int>(end), QTextCursor::KeepAnchor);
+    cursor.removeSelectedText();
+    cursor.endEditBlock();
+    syncing_ = false;
+    now = output_->toPlainText();
+  }
+  outputShown_ = now;
+  UserEdit(Control::txtOutput, FromWidgetText(now));
+  Sync();
+}
+
+void QtHost::Sync() {
+  if (syncing_) return;
+  syncing_ = true;
+  for (std::size_t i = 0; i < kControlCount; ++i) {
+    const auto c = static_cast<Control>(i);
+    if (State(c).dirty) Apply(c);
+  }
+  if (busyDirty_) {
+    // The window's own pointer only: the controls that carry their own keep it.
+    if (Busy()) {
+      widgets_.window->setCursor(Qt::WaitCursor);
+    } else {
+      widgets_.window->unsetCursor();
+    }
+  }
+  ClearDirty();
+  syncing_ = false;
+}
+
+void QtHost::Apply(Control c) {
+  const ControlState& s = State(c);
+  if (c == Control::tmrStats) {
+    if (s.enabled && !tmrStats_.isActive()) tmrStats_.start();
+    if (!s.enabled) tmrStats_.stop();
+    return;
+  }
+  QWidget* widget = widgets_[c];
+  if (widget == nullptr) return;
+  widget->setEnabled(s.enabled);
+  if (c == Control::txtInput) {
+    const QString text = ToWidgetText(s.text);
+    if (input_->text() != text) input_->setText(text);
+  } else if (c == Control::txtOutput) {
+    // The whole text in one call: a search appends to the mirror many times
+    // between two syncs.
+    const QString text = ToWidgetText(s.text);
+    if (outputShown_ != text) {
+      output_->setPlainText(text);
+      outputShown_ = output_->toPlainText();
+    }
+  } else if (auto* label = qobject_cast<QLabel*>(widget)) {
+    label->setText(ToWidgetText(s.text));
+  } else if (auto* box = qobject_cast<QCheckBox*>(widget)) {
+    box->setChecked(s.value != 0);
+  }
+}
+
+void QtHost::Pump() {
+  nextPump_ = pumps_ + kClockStride;
+  if (std::chrono::steady_clock::now() - lastEvents_ < kFrame) return;
+  ++eventRounds_;
+  Sync();
+  QCoreApplication::processEvents(QEventLoop::AllEvents);
+  // Measured from the end, so a slow handler still leaves the work a frame.
+  lastEvents_ = std::chrono::steady_clock::now();
+}
+
+bool QtHost::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == widgets_.window && event->type() == QEvent::Close) {
+    // Closing is the logic's decision: Unload ends the program at once.
+    event->ignore();
+    UserClose();
+    return true;
+  }
+  return QObject::eventFilter(watched, event);
+}
+
+QFileDialog& QtHost::Dialog(std::unique_ptr<QFileDialog>& dialog, bool save) {
+  if (!dialog) {
+    // Kept for the life of the window, so each dialog opens where the user last was.
+    QString folder;
+    if (save) {
+      folder = QStandardPaths::writableLocation(QStandardPaths::DesktopLocation);
+    } else {
+      folder = wordListFolder_;
+    }
+    if (folder.isEmpty() || !QDir(folder).exists()) folder = QDir::homePath();
+    dialog = std::make_unique<QFileDialog>(
+        widgets_.window, save ? QStringLiteral("Save Output") : QStringLiteral("Load Dictionary"),
+        QDir::cleanPath(folder));
+    dialog->setNameFilter(QStringLiteral("Text (*.txt)"));
+    dialog->setAcceptMode(save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
+    dialog->setFileMode(save ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
+  }
+  return *dialog;
+}
+
+std::string QtHost::OpenDialog() {
+  QFileDialog& dialog = Dialog(openDialog_, false);
+  if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return {};
+  return QFile::encodeName(dialog.selectedFiles().front()).toStdString();
+}
+
+std::string QtHost::SaveDialog() {
+  QFileDialog& dialog = Dialog(saveDialog_, true);
+  if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return {};
+  return QFile::encodeName(dialog.selectedFiles().front()).toStdString();
+}
+
+double QtHost::Clock() {
+  return QTime::currentTime().msecsSinceStartOfDay() / 1000.0;
+}
+
+void QtHost::ShowError(std::string_view message) {
+  // Messages name files, and file names are in the system's encoding.
+  QMessageBox::critical(
+      widgets_.window, widgets_.window->windowTitle(),
+      QString::fromLocal8Bit(message.data(), static_cast<qsizetype>(message.size())));
+}
+
+void QtHost::End() {
+  // At once, from however deep in a search or a load: nothing below this call
+  // has anything left to save, and unwinding it would only cost time.
+  std::fflush(nullptr);
+  std::_Exit(0);
+}

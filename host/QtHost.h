@@ -1,0 +1,94 @@
+#pragma once
+
+#include <QObject>
+#include <QString>
+#include <QTimer>
+#include <array>
+#include <chrono>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "host/Host.h"
+
+class QEvent;
+class QFileDialog;
+class QLineEdit;
+class QPlainTextEdit;
+class QWidget;
+
+// The widgets a QtHost serves: the window and one widget per control. tmrStats
+// has none; the host keeps the timer itself.
+struct QtWidgets {
+  QWidget* window = nullptr;
+  std::array<QWidget*, kControlCount> controls{};
+
+  QWidget*& operator[](Control c) { return controls[static_cast<std::size_t>(c)]; }
+  QWidget* operator[](Control c) const { return controls[static_cast<std::size_t>(c)]; }
+};
+
+// QtHost: the host on real Qt widgets.
+//
+// It copies the mirror to the widgets (only the controls that changed) just
+// before it processes events and whenever the program goes idle, and copies the
+// user's typing, ticks and clicks into the mirror as they happen, raising the
+// events. Changes it makes itself are never taken for the user's. It keeps the
+// text boxes within their limits and to 8-bit text, runs tmrStats, the busy
+// cursor, the two file dialogs, the clock, error messages and the end of the
+// program, and turns the window's close request into Unload.
+//
+// It does not lay out the window, choose captions or decide what a key means;
+// the window does. It does not own the widgets, which must outlive it.
+class QtHost final : public QObject, public Host {
+ public:
+  // `wordListFolder` is where the open dialog starts (the home folder if it is missing).
+  QtHost(const QtWidgets& widgets, QString wordListFolder);
+  ~QtHost() override;
+
+  // Copies every control that changed in the mirror to its widget.
+  void Sync();
+
+  std::string OpenDialog() override;
+  std::string SaveDialog() override;
+  double Clock() override;
+  void ShowError(std::string_view message) override;
+  [[noreturn]] void End() override;
+
+  const QTimer& StatsTimer() const { return tmrStats_; }
+  // How many times a pump call really served events.
+  std::uint64_t EventRounds() const { return eventRounds_; }
+
+  // How often a search's pump call really serves events, and how many calls
+  // pass between two looks at the clock.
+  static constexpr std::chrono::milliseconds kFrame{15};
+  static constexpr std::uint64_t kClockStride = 256;
+
+ protected:
+  void Pump() override;
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
+ private:
+  void Attach(Control c, QWidget* widget);
+  void Apply(Control c);
+  void OutputEdited();
+  QFileDialog& Dialog(std::unique_ptr<QFileDialog>& dialog, bool save);
+
+  QtWidgets widgets_;
+  QLineEdit* input_ = nullptr;
+  QPlainTextEdit* output_ = nullptr;
+  // What the output view shows as the widget holds it, to tell what an edit inserted.
+  QString outputShown_;
+  QTimer tmrStats_;
+  QString wordListFolder_;
+  std::unique_ptr<QFileDialog> openDialog_;
+  std::unique_ptr<QFileDialog> saveDialog_;
+  std::chrono::steady_clock::time_point lastEvents_{};
+  std::uint64_t eventRounds_ = 0;
+  bool syncing_ = false;
+};
+
+// Text as the widgets hold it and as the logic holds it: 8-bit text (Latin-1),
+// line breaks as CR LF in the logic and as single breaks in the widgets.
+QString ToWidgetText(std::string_view text);
+std::string FromWidgetText(const QString& text);

@@ -1,0 +1,574 @@
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QClipboard>
+#include <QDir>
+#include <QEventLoop>
+#include <QFileDialog>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QScrollBar>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+#include <cmath>
+#include <cstdio>
+#include <functional>
+#include <string>
+
+#include "app/MainWindow.h"
+#include "host/QtHost.h"
+#include "search/frmMain.h"
+
+namespace {
+
+using C = Control;
+
+// One QApplication for the whole run, made only when tests really run (listing
+// them needs no display).
+class QtEnvironment final : public testing::Environment {
+ public:
+  void SetUp() override {
+    static int argc = 1;
+    static char name[] = "window_test";
+    static char* argv[] = {name, nullptr};
+    app_ = new QApplication(argc, argv);
+  }
+  void TearDown() override {
+    delete app_;
+    app_ = nullptr;
+  }
+
+ private:
+  QApplication* app_ = nullptr;
+};
+
+// The program as main builds it, shown on the (offscreen) screen.
+struct App {
+  explicit App(const QString& wordLists = QDir::homePath()) : host(window.Widgets(), wordLists) {
+    window.show();
+    EXPECT_TRUE(QTest::qWaitForWindowExposed(&window));
+  }
+  MainWindow window;
+  QtHost host;
+  frmMain form{host};
+
+  void Type(const QString& text) {
+    window.txtInput->clear();
+    host.UserEdit(C::txtInput, "");
+    TypeInto(window.txtInput, text);
+  }
+  // Types each character as a key press; QTest names keys for ASCII only.
+  static void TypeInto(QWidget* w, const QString& text) {
+    for (QChar ch : text) {
+      if (ch.unicode() < 0x80) {
+        QTest::keyClick(w, ch.toLatin1());
+      } else {
+        QTest::sendKeyEvent(QTest::Click, w, Qt::Key_unknown, QString(ch), Qt::NoModifier);
+      }
+    }
+  }
+};
+
+// Runs `check` inside the next modal dialog, as soon as it is up.
+void InNextDialog(std::function<void(QWidget*)> check) {
+  QTimer::singleShot(0, [check = std::move(check)] {
+    QWidget* dialog = QApplication::activeModalWidget();
+    ASSERT_NE(dialog, nullptr);
+    check(dialog);
+  });
+}
+
+std::string Shown(QWidget* w) {
+  if (auto* b = qobject_cast<QAbstractButton*>(w)) return b->text().toStdString();
+  if (auto* g = qobject_cast<QGroupBox*>(w)) return g->title().toStdString();
+  if (auto* l = qobject_cast<QLabel*>(w)) return l->text().toStdString();
+  if (auto* e = qobject_cast<QLineEdit*>(w)) return e->text().toStdString();
+  if (auto* p = qobject_cast<QPlainTextEdit*>(w)) return p->toPlainText().toStdString();
+  return "?";
+}
+
+// --- the window as it opens ----------------------------------------------------
+
+TEST(Window, ControlsStandWhereTheLayoutPutsThem) {
+  struct Row {
+    const char* name;
+    const char* parent;            // "" for the window itself
+    int left, top, width, height;  // twips
+    const char* shown;
+    int checked;  // check boxes: 0 or 1; others -1
+  };
+  const Row rows[] = {
+      {"btnSaveOutput", "", 1620, 1065, 1200, 380, "&Save Output", -1},
+      {"btnLoadDict", "", 75, 1065, 1440, 380, "&Load Dictionary", -1},
+      {"btnReset", "", 3840, 5130, 800, 365, "&Reset", -1},
+      {"btnStop", "", 2940, 5130, 800, 365, "S&top", -1},
+      {"btnFind", "", 2940, 4680, 1695, 390, "&Find Anagrams", -1},
+      {"Frame2", "", 2940, 60, 1695, 4515, "Anagram Output", -1},
+      {"txtOutput", "Frame2", 120, 240, 1455, 4155, "", -1},
+      {"Frame1", "", 60, 60, 2775, 915, "Anagram Input", -1},
+      {"txtInput", "Frame1", 120, 240, 2535, 555, "", -1},
+      {"Frame3", "", 60, 1500, 2775, 1245, "Options", -1},
+      {"chkText", "Frame3", 120, 840, 1800, 300, "Anagram Output", 1},
+      {"chkShort", "Frame3", 120, 540, 1800, 300, "Allow Shorter Words", 0},
+      {"chkSpell", "Frame3", 120, 240, 1800, 300, "Spell Check", 0},
+      {"Frame5", "", 60, 2760, 2775, 2450, "Statistics", -1},
+      {"lblWPS", "Frame5", 1560, 2040, 1100, 260, "0", -1},
+      {"lblRemaining", "Frame5", 1560, 1740, 1100, 260, "0:00:00", -1},
+      {"lblElapsed", "Frame5", 1560, 1440, 1100, 260, "0:00:00", -1},
+      {"lblComplete", "Frame5", 1560, 1140, 1100, 260, "0%", -1},
+      {"lblFound", "Frame5", 1560, 840, 1100, 260, "0", -1},
+      {"lblNumDictWords", "Frame5", 1560, 540, 1100, 260, "0", -1},
+      {"lblPotential", "Frame5", 1560, 240, 1095, 270, "0", -1},
+      {"Label7", "Frame5", 120, 1470, 1215, 285, "Time Elapsed:", -1},
+      {"Label6", "Frame5", 120, 570, 1395, 285, "Dictionary Words:", -1},
+      {"Label5", "Frame5", 120, 1770, 1455, 285, "Time Remaining:", -1},
+      {"Label4", "Frame5", 120, 2070, 1455, 285, "Words Per Second:", -1},
+      {"Label3", "Frame5", 120, 870, 1215, 285, "Words Found:", -1},
+      {"Label2", "Frame5", 120, 270, 1215, 285, "Potential Words:", -1},
+      {"Label1", "Frame5", 120, 1170, 1215, 285, "% Complete:", -1},
+  };
+  App app;
+  auto px = [](int twips) { return qRound(twips / 15.0); };
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.name);
+    auto* w = app.window.findChild<QWidget*>(QLatin1String(r.name));
+    ASSERT_NE(w, nullptr);
+    QWidget* parent = w->parentWidget();
+    EXPECT_EQ(parent == &app.window ? std::string() : parent->objectName().toStdString(), r.parent);
+    EXPECT_EQ(w->geometry(), QRect(px(r.left), px(r.top), px(r.width), px(r.height)));
+    EXPECT_EQ(Shown(w), r.shown);
+    if (r.checked >= 0) {
+      EXPECT_EQ(qobject_cast<QCheckBox*>(w)->isChecked(), r.checked == 1);
+    }
+    EXPECT_TRUE(w->isEnabled());
+    EXPECT_TRUE(w->isVisible());
+  }
+  // The footer: placed and centred; its text is the program's own.
+  EXPECT_EQ(app.window.Label8->geometry(), QRect(px(60), px(5280), px(2775), px(195)));
+  EXPECT_TRUE(app.window.Label8->alignment() & Qt::AlignHCenter);
+  EXPECT_FALSE(app.window.Label8->text().isEmpty());
+}
+
+TEST(Window, FrameTitleAndSettings) {
+  App app;
+  MainWindow& w = app.window;
+  EXPECT_EQ(w.windowTitle().toStdString(), "Tarnwick v1f");
+  EXPECT_EQ(w.size(), QSize(316, 372));
+  EXPECT_EQ(w.minimumSize(), w.maximumSize());  // not resizable
+  EXPECT_FALSE(w.windowFlags() & Qt::WindowMaximizeButtonHint);
+  EXPECT_TRUE(w.windowFlags() & Qt::WindowMinimizeButtonHint);
+  EXPECT_TRUE(w.windowFlags() & Qt::WindowCloseButtonHint);
+
+  EXPECT_EQ(w.txtInput->maxLength(), 10);
+  EXPECT_EQ(w.txtInput->font().pointSize(), 18);
+  EXPECT_EQ(w.txtInput->font().families().front().toStdString(), "MS Sans Serif");
+  EXPECT_EQ(w.txtOutput->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);
+  EXPECT_EQ(w.txtOutput->lineWrapMode(), QPlainTextEdit::WidgetWidth);
+
+  const QColor grey(192, 192, 192);
+  EXPECT_EQ(w.btnFind->palette().color(QPalette::Button), grey);
+  EXPECT_EQ(w.txtOutput->palette().color(QPalette::Base), grey);
+  EXPECT_EQ(w.Label3->palette().color(QPalette::Window), grey);
+  EXPECT_TRUE(w.Label3->autoFillBackground());
+  for (QLabel* value : {w.lblWPS, w.lblRemaining, w.lblElapsed, w.lblComplete, w.lblFound,
+                        w.lblNumDictWords, w.lblPotential}) {
+    SCOPED_TRACE(value->objectName().toStdString());
+    EXPECT_NE(value->frameShape(), QFrame::NoFrame);
+  }
+  EXPECT_EQ(w.Label1->frameShape(), QFrame::NoFrame);
+}
+
+TEST(Window, ReadableByScreenReaderAndKeyboard) {
+  App app;
+  MainWindow& w = app.window;
+  EXPECT_EQ(w.txtInput->accessibleName().toStdString(), "Anagram Input");
+  EXPECT_EQ(w.txtOutput->accessibleName().toStdString(), "Anagram Output");
+
+  // Focus starts in the input box; Tab runs down the left column, then the right.
+  EXPECT_EQ(w.focusWidget(), w.txtInput);
+  const QWidget* expected[] = {w.btnLoadDict, w.btnSaveOutput, w.chkSpell, w.chkShort, w.chkText,
+                               w.txtOutput,   w.btnFind,       w.btnStop,  w.btnReset, w.txtInput};
+  for (const QWidget* next : expected) {
+    QTest::keyClick(w.focusWidget(), Qt::Key_Tab);
+    EXPECT_EQ(w.focusWidget(), next)
+        << "after Tab, focus is on " << w.focusWidget()->objectName().toStdString();
+  }
+}
+
+// --- keys ---------------------------------------------------------------------
+
+TEST(Window, EnterRunsFindFromAnywhere) {
+  for (const char* focus : {"txtInput", "chkShort", "txtOutput"}) {
+    SCOPED_TRACE(focus);
+    App app;
+    app.Type("abc");
+    auto* target = app.window.findChild<QWidget*>(QLatin1String(focus));
+    target->setFocus();
+    QTest::keyClick(target, Qt::Key_Return);
+    EXPECT_EQ(app.window.lblFound->text().toStdString(), "6");
+    EXPECT_EQ(app.window.lblComplete->text().toStdString(), "100%");
+    // The output view took no line break of its own.
+    EXPECT_EQ(app.window.txtOutput->toPlainText().toStdString(), "abc\nacb\nbac\nbca\ncab\ncba");
+  }
+}
+
+TEST(Window, EnterOnAFocusedButtonClicksThatButton) {
+  App app;
+  app.Type("abc");
+  app.window.btnReset->setFocus();
+  QTest::keyClick(app.window.btnReset, Qt::Key_Enter, Qt::KeypadModifier);
+  EXPECT_EQ(app.window.lblFound->text().toStdString(), "0");
+  EXPECT_EQ(app.window.txtOutput->toPlainText().toStdString(), "");
+}
+
+TEST(Window, EscResetsAndTheWindowStays) {
+  for (const char* from : {"txtInput", "txtOutput", "chkText"}) {
+    SCOPED_TRACE(from);
+    App app;
+    app.Type("abc");
+    QTest::keyClick(app.window.txtInput, Qt::Key_Return);
+    ASSERT_EQ(app.window.lblFound->text().toStdString(), "6");
+
+    QTest::keyClick(app.window.findChild<QWidget*>(QLatin1String(from)), Qt::Key_Escape);
+    EXPECT_EQ(app.window.txtOutput->toPlainText().toStdString(), "");
+    EXPECT_EQ(app.window.lblFound->text().toStdString(), "0");
+    EXPECT_EQ(app.window.lblComplete->text().toStdString(), "0%");
+    EXPECT_EQ(app.window.lblPotential->text().toStdString(), "6");  // survives a reset
+    EXPECT_TRUE(app.window.isVisible());
+    EXPECT_FALSE(app.form.blnRunning);
+  }
+}
+
+TEST(Window, AccessKeysClickTheirButtons) {
+  App app;
+  app.Type("ab");
+  QTest::keyClick(&app.window, Qt::Key_F, Qt::AltModifier);
+  // The access key animates the click, which lands a moment later.
+  EXPECT_TRUE(QTest::qWaitFor([&] { return app.window.lblFound->text() == "2"; }));
+  QTest::keyClick(&app.window, Qt::Key_R, Qt::AltModifier);
+  EXPECT_TRUE(QTest::qWaitFor([&] { return app.window.lblFound->text() == "0"; }));
+}
+
+// --- the input box and the output view -----------------------------------------
+
+TEST(Window, InputBoxTakesTenCharactersOf8BitText) {
+  App app;
+  QLineEdit* input = app.window.txtInput;
+  struct Row {
+    const char* name;
+    QString typed;
+    QString pasted;
+    std::string kept;
+  };
+  const Row rows[] = {
+      {"eleventh typed character refused", "abcdefghijk", "", "abcdefghij"},
+      {"paste stops at ten", "abc", "defghijklmnop", "abcdefghij"},
+      {"8-bit letters taken", QString::fromUtf8("caf\u00e9"), "", "caf\xe9"},
+      {"characters 8-bit text cannot hold refused", QString::fromUtf8("a\u20acb\u0416c"), "",
+       "abc"},
+  };
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.name);
+    app.Type(r.typed);
+    if (!r.pasted.isEmpty()) {
+      QApplication::clipboard()->setText(r.pasted);
+      input->end(false);
+      input->paste();
+    }
+    EXPECT_EQ(input->text().toLatin1().toStdString(), r.kept);
+    EXPECT_EQ(app.host.Text(C::txtInput), r.kept);
+  }
+  app.Type("abcdefghijk");
+  EXPECT_EQ(app.window.lblPotential->text().toStdString(), "3628800");
+}
+
+TEST(Window, OutputViewHoldsTenThousandCharacters) {
+  App app;
+  QPlainTextEdit* view = app.window.txtOutput;
+  // 9,990 characters set by the program, line breaks counting two.
+  std::string start;
+  while (start.size() < 9990) start += "abcdefgh\r\n";
+  app.host.SetText(C::txtOutput, start);
+  app.host.Sync();
+  ASSERT_EQ(app.host.Text(C::txtOutput).size(), 9990u);
+
+  view->moveCursor(QTextCursor::End);
+  QTest::keyClicks(view, "0123456789xyz");  // three too many
+  EXPECT_EQ(app.host.Text(C::txtOutput), start + "0123456789");
+  EXPECT_TRUE(view->toPlainText().endsWith("abcdefgh\n0123456789"));
+
+  // A paste in the middle keeps what fits and leaves the rest of the text alone.
+  app.host.SetText(C::txtOutput, start);
+  app.host.Sync();
+  QApplication::clipboard()->setText("PQRSTUVWXYZ");
+  view->moveCursor(QTextCursor::Start);
+  view->paste();
+  EXPECT_EQ(app.host.Text(C::txtOutput), "PQRSTUVWXY" + start);
+
+  // What is typed into the view is what the logic sees, with CR LF line breaks.
+  app.host.SetText(C::txtOutput, "");
+  app.host.Sync();
+  QTest::keyClicks(view, "ab");
+  QTest::keyClick(view, Qt::Key_Return, Qt::ShiftModifier);
+  QTest::keyClicks(view, "cd");
+  EXPECT_EQ(app.host.Text(C::txtOutput), "ab\r\ncd");
+}
+
+TEST(Window, ShorterWordsTickedShowsTheNewCountAtOnce) {
+  App app;
+  app.Type("abcd");
+  EXPECT_EQ(app.window.lblPotential->text().toStdString(), "24");
+  QTest::mouseClick(app.window.chkShort, Qt::LeftButton);
+  EXPECT_EQ(app.window.lblPotential->text().toStdString(), "64");
+  QTest::keyClick(app.window.txtInput, Qt::Key_Backspace);
+  EXPECT_EQ(app.window.lblPotential->text().toStdString(), "15");
+}
+
+TEST(Window, MirrorShowsWhenTheProgramGoesIdle) {
+  App app;
+  app.host.SetText(C::lblWPS, "123");
+  app.host.SetEnabled(C::btnSaveOutput, false);
+  EXPECT_EQ(app.window.lblWPS->text().toStdString(), "0");  // not before the event loop runs
+  QEventLoop idle;
+  QTimer::singleShot(20, &idle, &QEventLoop::quit);
+  idle.exec();
+  EXPECT_EQ(app.window.lblWPS->text().toStdString(), "123");
+  EXPECT_FALSE(app.window.btnSaveOutput->isEnabled());
+}
+
+TEST(Window, StatsTimerTicksWhileTheLogicHasItOn) {
+  App app;
+  // As if a search had started an hour ago and reported 7200 of 14400 words.
+  app.form.lngStart = static_cast<std::int32_t>(std::lround(app.host.Clock())) - 3600;
+  app.form.lngAttempts = 7200;
+  app.form.lngTotal = 14400;
+  app.host.SetEnabled(C::tmrStats, true);
+  app.host.Sync();
+  ASSERT_TRUE(app.host.StatsTimer().isActive());
+
+  EXPECT_TRUE(QTest::qWaitFor([&] { return app.form.lngNow != 0; }, 5000));
+  EXPECT_GE(app.form.lngElapsed, 3600);
+  EXPECT_EQ(app.window.lblWPS->text().toStdString(), std::to_string(7200 / app.form.lngElapsed));
+  EXPECT_TRUE(app.window.lblElapsed->text().startsWith("1:00:0"));
+
+  app.host.SetEnabled(C::tmrStats, false);
+  app.host.Sync();
+  EXPECT_FALSE(app.host.StatsTimer().isActive());
+}
+
+// --- a long search -------------------------------------------------------------
+
+TEST(Window, LongSearchLocksControlsAndStopKeepsTheWordsSoFar) {
+  App app;
+  MainWindow& w = app.window;
+  app.Type("abcdefghij");
+  QTest::mouseClick(w.chkShort, Qt::LeftButton);
+  ASSERT_EQ(w.lblPotential->text().toStdString(), "9864100");
+
+  struct Seen {
+    bool find, stop, reset, text, input, load, save, spell, shorter, timer;
+    int timerInterval;
+    Qt::CursorShape window, button, check, view, inputBox;
+    bool labelOwnCursor;
+  } seen{};
+  bool served = false;
+  QTimer::singleShot(0, [&] {
+    served = true;
+    // Passing over the view's lines must not give it the text pointer back.
+    QTest::mouseMove(w.txtOutput->viewport(), QPoint(20, 5));
+    QTest::mouseMove(w.txtOutput->viewport(), QPoint(20, 60));
+    seen = {w.btnFind->isEnabled(),
+            w.btnStop->isEnabled(),
+            w.btnReset->isEnabled(),
+            w.chkText->isEnabled(),
+            w.txtInput->isEnabled(),
+            w.btnLoadDict->isEnabled(),
+            w.btnSaveOutput->isEnabled(),
+            w.chkSpell->isEnabled(),
+            w.chkShort->isEnabled(),
+            app.host.StatsTimer().isActive(),
+            app.host.StatsTimer().interval(),
+            w.cursor().shape(),
+            w.btnStop->cursor().shape(),
+            w.chkShort->cursor().shape(),
+            w.txtOutput->viewport()->cursor().shape(),
+            w.txtInput->cursor().shape(),
+            w.lblFound->testAttribute(Qt::WA_SetCursor)};
+    QTest::mouseClick(w.btnStop, Qt::LeftButton);
+  });
+  QTest::mouseClick(w.btnFind, Qt::LeftButton);  // returns when the search ends
+
+  ASSERT_TRUE(served);
+  EXPECT_TRUE(seen.find && seen.stop && seen.reset && seen.text && seen.input);
+  EXPECT_FALSE(seen.load || seen.save || seen.spell || seen.shorter);
+  EXPECT_TRUE(seen.timer);
+  EXPECT_EQ(seen.timerInterval, 1000);
+  EXPECT_EQ(seen.window, Qt::WaitCursor);
+  EXPECT_EQ(seen.button, Qt::ArrowCursor);
+  EXPECT_EQ(seen.check, Qt::ArrowCursor);
+  EXPECT_EQ(seen.view, Qt::ArrowCursor);
+  EXPECT_EQ(seen.inputBox, Qt::IBeamCursor);
+  EXPECT_FALSE(seen.labelOwnCursor);
+
+  // Stopped at the first pump: the ten words up to the first complete one.
+  EXPECT_FALSE(app.form.blnRunning);
+  EXPECT_EQ(app.form.lngFound, 10);
+  EXPECT_EQ(w.txtOutput->toPlainText().toStdString(),
+            "a\nab\nabc\nabcd\nabcde\nabcdef\nabcdefg\nabcdefgh\nabcdefghi\nabcdefghij");
+  // The panel keeps its last refresh, which comes at the end of the tenth word's call.
+  EXPECT_EQ(w.lblFound->text().toStdString(), "0");
+  EXPECT_EQ(w.lblComplete->text().toStdString(), "0%");
+  for (QWidget* c : std::initializer_list<QWidget*>{w.btnFind, w.btnLoadDict, w.btnSaveOutput,
+                                                    w.chkSpell, w.chkShort}) {
+    EXPECT_TRUE(c->isEnabled()) << c->objectName().toStdString();
+  }
+  EXPECT_FALSE(app.host.StatsTimer().isActive());
+  EXPECT_EQ(w.cursor().shape(), Qt::ArrowCursor);  // back to the default pointer
+}
+
+// --- dialogs and messages -------------------------------------------------------
+
+class Dialogs : public testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(home_.isValid());
+    savedHome_ = qgetenv("HOME");
+    savedConfig_ = qgetenv("XDG_CONFIG_HOME");
+    qputenv("HOME", home_.path().toLocal8Bit());
+    qunsetenv("XDG_CONFIG_HOME");
+  }
+  void TearDown() override {
+    qputenv("HOME", savedHome_);
+    if (!savedConfig_.isEmpty()) qputenv("XDG_CONFIG_HOME", savedConfig_);
+  }
+  QString Home() const { return QDir(home_.path()).canonicalPath(); }
+
+  // Opens the dialog, records how it looks, and cancels or picks `choose`.
+  struct Seen {
+    std::string title;
+    QStringList filters;
+    QString folder;
+    std::string result;
+  };
+  static Seen Run(App& app, bool save, const QString& choose = {}) {
+    Seen seen;
+    InNextDialog([&](QWidget* w) {
+      auto* dialog = qobject_cast<QFileDialog*>(w);
+      ASSERT_NE(dialog, nullptr);
+      seen.title = dialog->windowTitle().toStdString();
+      seen.filters = dialog->nameFilters();
+      seen.folder = QDir(dialog->directory()).canonicalPath();
+      if (choose.isEmpty()) {
+        dialog->reject();
+      } else {
+        dialog->selectFile(choose);
+        static_cast<QDialog*>(dialog)->accept();
+      }
+    });
+    seen.result = save ? app.host.SaveDialog() : app.host.OpenDialog();
+    return seen;
+  }
+
+  QTemporaryDir home_;
+  QByteArray savedHome_;
+  QByteArray savedConfig_;
+};
+
+TEST_F(Dialogs, TitlesFilterAndStartingFolders) {
+  QTemporaryDir lists;
+  struct Row {
+    const char* name;
+    bool save;
+    bool desktop;       // make a Desktop folder in the home folder
+    QString wordLists;  // where the program says the word lists are
+    QString folder;     // where the dialog should start
+  };
+  const Row rows[] = {
+      {"open starts in the word lists", false, false, lists.path(), lists.path()},
+      {"open without word lists starts at home", false, false, lists.path() + "/none", Home()},
+      {"save starts on the desktop", true, true, lists.path(), Home() + "/Desktop"},
+      {"save without a desktop starts at home", true, false, lists.path(), Home()},
+  };
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.name);
+    QDir(Home()).rmdir("Desktop");
+    if (r.desktop) QDir(Home()).mkdir("Desktop");
+    App app(r.wordLists);
+    const Seen seen = Run(app, r.save);
+    EXPECT_EQ(seen.title, r.save ? "Save Output" : "Load Dictionary");
+    EXPECT_EQ(seen.filters, QStringList{"Text (*.txt)"});
+    EXPECT_EQ(seen.folder, QDir(r.folder).canonicalPath());
+    EXPECT_EQ(seen.result, "");  // cancelled
+  }
+}
+
+TEST_F(Dialogs, ChosenFileNameComesBack) {
+  App app;
+  const QString file = Home() + "/words.txt";
+  EXPECT_EQ(Run(app, true, file).result, file.toStdString());
+}
+
+TEST(Window, ErrorsShowInACriticalMessage) {
+  App app;
+  std::string title, text;
+  QMessageBox::Icon icon = QMessageBox::NoIcon;
+  InNextDialog([&](QWidget* w) {
+    auto* box = qobject_cast<QMessageBox*>(w);
+    ASSERT_NE(box, nullptr);
+    title = box->windowTitle().toStdString();
+    text = box->text().toStdString();
+    icon = box->icon();
+    box->accept();
+  });
+  app.host.ShowError("Cannot read words.txt");
+  EXPECT_EQ(title, "Tarnwick v1f");
+  EXPECT_EQ(text, "Cannot read words.txt");
+  EXPECT_EQ(icon, QMessageBox::Critical);
+}
+
+// --- closing -------------------------------------------------------------------
+
+// Closing the window runs in a child process, since it ends the program.
+TEST(WindowDeathTest, ClosingEndsTheProgramAtOnce) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  struct Row {
+    const char* name;
+    bool searching;
+  };
+  for (const Row& r : {Row{"idle", false}, Row{"ten levels deep in a search", true}}) {
+    SCOPED_TRACE(r.name);
+    EXPECT_EXIT(
+        {
+          App app;
+          if (!r.searching) {
+            app.window.close();
+          } else {
+            app.Type("abcdefghij");
+            QTest::mouseClick(app.window.chkShort, Qt::LeftButton);
+            // Served by the search's first pump, below ten calls of the arrangement recursion.
+            QTimer::singleShot(0, [&] {
+              std::fprintf(stderr, "closing after %d words\n", app.form.lngFound);
+              app.window.close();
+            });
+            QTest::mouseClick(app.window.btnFind, Qt::LeftButton);
+          }
+          std::fprintf(stderr, "still running\n");
+          std::exit(3);
+        },
+        testing::ExitedWithCode(0), r.searching ? "closing after 10 words" : "");
+  }
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  testing::InitGoogleTest(&argc, argv);
+  testing::AddGlobalTestEnvironment(new QtEnvironment);
+  return RUN_ALL_TESTS();
+}
