@@ -9,6 +9,8 @@
 #include <QPushButton>
 #include <cmath>
 
+#include "app/AppIcon.h"
+
 namespace {
 
 const QColor kLightGrey(192, 192, 192);
@@ -48,6 +50,7 @@ QRect MainWindow::Twips(int left, int top, int width, int height) {
 MainWindow::MainWindow() {
   setObjectName(QStringLiteral("frmMain"));
   setWindowTitle(QStringLiteral("Tarnwick v1f"));
+  setWindowIcon(AppIcon());
   setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                  Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
                  Qt::WindowCloseButtonHint);

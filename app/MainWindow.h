@@ -15,11 +15,11 @@ class QPushButton;
 // MainWindow: the program's one window as the user sees it.
 //
 // It builds the controls with their frames, places, sizes, captions, colours,
-// fonts, pointers, tab order and screen-reader names, and gives the keyboard its
-// meaning: Enter is Find (a focused push button takes Enter itself), Esc is
-// Reset and never closes the window. It does not hold any search state, read
-// the widgets back or call the logic: QtHost carries the user's actions to
-// frmMain and the mirror's state to these widgets.
+// fonts, pointers, tab order and screen-reader names, shows the program's icon,
+// and gives the keyboard its meaning: Enter is Find (a focused push button takes
+// Enter itself), Esc is Reset and never closes the window. It does not hold any
+// search state, read the widgets back or call the logic: QtHost carries the
+// user's actions to frmMain and the mirror's state to these widgets.
 class MainWindow final : public QWidget {
  public:
   MainWindow();

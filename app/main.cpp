@@ -7,8 +7,12 @@
 
 int main(int argc, char** argv) {
   QApplication app(argc, argv);
+  // Lets a Wayland desktop match the window to the installed menu entry and its icon.
+  QGuiApplication::setDesktopFileName(QStringLiteral("tarnwick"));
 
   MainWindow window;
+  // The dialogs and message boxes carry the window's icon too.
+  QApplication::setWindowIcon(window.windowIcon());
   // The bundled word lists sit in share/tarnwick beside the program's folder,
   // in the build tree as in an installed copy.
   QtHost host(window.Widgets(),

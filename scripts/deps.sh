@@ -1,13 +1,18 @@
 #!/usr/bin/env bash
-# Installs the Debian packages the build, the tests and the benchmarks need.
-# Safe to run again: it only installs what is missing. Runs as root (or via sudo).
+# Installs the Debian packages the build, the tests and the benchmarks need,
+# and any further packages named on the command line (scripts/screenshot.sh
+# names its own). Safe to run again: it only installs what is missing. Runs as
+# root (or via sudo).
 set -euo pipefail
 
 packages=(
   cmake g++ make pkg-config
-  qt6-base-dev libgl-dev
+  qt6-base-dev qt6-svg-dev libgl-dev
   fonts-liberation2 # a sans-serif narrow enough for the window's captions
   libgtest-dev libgmock-dev libbenchmark-dev
+  desktop-file-utils # checks the menu entry
+  dpkg-dev           # dpkg-shlibdeps works out the Debian package's dependencies
+  "$@"
 )
 
 missing=()

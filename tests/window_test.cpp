@@ -7,6 +7,8 @@
 #include <QEventLoop>
 #include <QFileDialog>
 #include <QGroupBox>
+#include <QIcon>
+#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
@@ -182,6 +184,20 @@ TEST(Window, FrameTitleAndSettings) {
     EXPECT_NE(value->frameShape(), QFrame::NoFrame);
   }
   EXPECT_EQ(w.Label1->frameShape(), QFrame::NoFrame);
+}
+
+TEST(Window, IconIsTheProgramsPictureAtEverySize) {
+  App app;
+  const QIcon icon = app.window.windowIcon();
+  ASSERT_FALSE(icon.isNull());
+  for (int size : {16, 32, 48, 256}) {
+    SCOPED_TRACE(size);
+    const QImage image = icon.pixmap(size).toImage();
+    ASSERT_EQ(image.size(), QSize(size, size));
+    // Drawn, not blank: the rounded corners are see-through, the middle is painted.
+    EXPECT_EQ(qAlpha(image.pixel(0, 0)), 0);
+    EXPECT_EQ(qAlpha(image.pixel(size / 2, size / 2)), 255);
+  }
 }
 
 TEST(Window, ReadableByScreenReaderAndKeyboard) {
