@@ -9,7 +9,6 @@
 #include <cstring>
 #include <new>
 #include <utility>
-#include <vector>
 
 // --- LineReader ---------------------------------------------------------------
 
@@ -110,6 +109,22 @@ bool LineReader::Fill() {
 
 // --- DictionaryBuilder ----------------------------------------------------------
 
+namespace {
+
+// Room for at least `n` elements in `buffer`. A buffer of some size is made a
+// whole number of 2 MB huge pages: touching it then costs one fault per 2 MB
+// instead of one per 4 KB page, and on these machines 64 small faults already
+// cost more than a huge one. Finish gives the unused rest back.
+template <typename T>
+void ReserveWhole(PageBuffer<T>& buffer, std::size_t n) {
+  constexpr std::size_t kHuge = std::size_t{2} << 20;
+  std::size_t bytes = n * sizeof(T);
+  if (bytes >= kHuge / 8) bytes = (bytes + kHuge - 1) / kHuge * kHuge;
+  buffer.Reserve(bytes / sizeof(T));
+}
+
+}  // namespace
+
 void DictionaryBuilder::Reserve(std::uint64_t fileBytes) {
   // Every word takes at least two bytes of the file (a letter and a line end),
   // except a last one without a line end. Mappings cost nothing until touched.
@@ -117,9 +132,9 @@ void DictionaryBuilder::Reserve(std::uint64_t fileBytes) {
   if (words > static_cast<std::uint64_t>(kMaxWords)) words = kMaxWords;
   const std::uint64_t chars = fileBytes < kMaxChars ? fileBytes : kMaxChars;
   try {
-    charBuf_.Reserve(static_cast<std::size_t>(chars));
-    offsets_.Reserve(static_cast<std::size_t>(words) + 1);
-    keys_.Reserve(static_cast<std::size_t>(words) + 1);
+    ReserveWhole(charBuf_, static_cast<std::size_t>(chars));
+    ReserveWhole(offsets_, static_cast<std::size_t>(words) + 1);
+    ReserveWhole(keys_, static_cast<std::size_t>(words) + 1);
   } catch (const std::bad_alloc&) {
     // The system would not promise that much at once: grow while reading instead.
   }
@@ -129,12 +144,12 @@ void DictionaryBuilder::Grow(std::size_t length) {
   const std::size_t words = static_cast<std::size_t>(count_) + 2;
   if (words > offsets_.capacity()) {
     const std::size_t room = std::max({words, offsets_.capacity() * 2, std::size_t{4096}});
-    offsets_.Reserve(room);
-    keys_.Reserve(room);
+    ReserveWhole(offsets_, room);
+    ReserveWhole(keys_, room);
   }
   const std::size_t chars = chars_ + length;
   if (chars > charBuf_.capacity()) {
-    charBuf_.Reserve(std::max({chars, charBuf_.capacity() * 2, std::size_t{65536}}));
+    ReserveWhole(charBuf_, std::max({chars, charBuf_.capacity() * 2, std::size_t{65536}}));
   }
 }
 
@@ -163,31 +178,53 @@ Dictionary DictionaryBuilder::Finish() {
   offsets_[0] = 0;
   charBuf_.Resize(chars_);
   keys_.Resize(count);
-  offsets_.ShrinkToFit();
-  charBuf_.ShrinkToFit();
-  keys_.ShrinkToFit();
-  WordList inFileOrder(std::move(offsets_), std::move(charBuf_));
-
   if (grouped_) {
-    d.words = std::move(inFileOrder);
+    offsets_.ShrinkToFit();
+    charBuf_.ShrinkToFit();
+    keys_.ShrinkToFit();
+    d.words = WordList(std::move(offsets_), std::move(charBuf_));
     d.keys = std::move(keys_);
   } else {
-    // Group by first letter, keeping file order within each letter: every
-    // word's place follows from the counts.
-    std::array<std::int32_t, 26> next{};
-    std::copy(d.index.begin(), d.index.begin() + 26, next.begin());
-    std::vector<std::int32_t> order(count);
-    for (std::int32_t i = 0; i < count_; ++i) {
-      const auto letter = static_cast<unsigned char>(inFileOrder(i)[0]) - 'a';
-      order[static_cast<std::size_t>(next[letter]++)] = i;
-    }
-    d.words.Reserve(count, chars_);
-    d.keys.Reserve(count);
-    for (std::int32_t i : order) {
-      d.words.Add(inFileOrder(i));
-      d.keys.PushBack(keys_[static_cast<std::size_t>(i)]);
-    }
+    Regroup(d);
   }
   Clear();
   return d;
+}
+
+void DictionaryBuilder::Regroup(Dictionary& d) {
+  // Every word's place follows from the counts: the words of a letter go to
+  // its slice, in file order. Reading the words in file order and writing 26
+  // slices front to back keeps every access sequential.
+  const auto count = static_cast<std::size_t>(count_);
+  std::array<std::size_t, 26> nextWord{};
+  std::array<std::size_t, 26> nextChar{};
+  for (std::size_t i = 0; i < count; ++i) {
+    nextChar[static_cast<unsigned char>(charBuf_[offsets_[i]]) - 'a'] +=
+        offsets_[i + 1] - offsets_[i];
+  }
+  std::size_t chars = 0;
+  for (std::size_t c = 0; c < 26; ++c) {
+    nextWord[c] = static_cast<std::size_t>(d.index[c]);
+    const std::size_t letterChars = nextChar[c];
+    nextChar[c] = chars;
+    chars += letterChars;
+  }
+
+  PageBuffer<char> grouped;
+  PageBuffer<std::uint32_t> ends;
+  grouped.Resize(chars_);
+  ends.Resize(count + 1);
+  d.keys.Resize(count);
+  ends[0] = 0;
+  for (std::size_t i = 0; i < count; ++i) {
+    const std::size_t from = offsets_[i];
+    const std::size_t length = offsets_[i + 1] - from;
+    const std::size_t letter = static_cast<unsigned char>(charBuf_[from]) - 'a';
+    const std::size_t k = nextWord[letter]++;
+    CopyWord(grouped.data() + nextChar[letter], {charBuf_.data() + from, length});
+    nextChar[letter] += length;
+    ends[k + 1] = static_cast<std::uint32_t>(nextChar[letter]);
+    d.keys[k] = keys_[i];
+  }
+  d.words = WordList(std::move(ends), std::move(grouped));
 }

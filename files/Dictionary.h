@@ -127,7 +127,7 @@ class DictionaryBuilder {
     keys_[static_cast<std::size_t>(count_)] = wordkey::FromLetters(letters, length);
     chars_ += length;
     offsets_[static_cast<std::size_t>(++count_)] = static_cast<std::uint32_t>(chars_);
-    if (letter < last_) grouped_ = false;
+    grouped_ &= letter >= last_;  // no branch: an unsorted file would mispredict it half the time
     last_ = letter;
     ++perLetter_[letter];
     return Added::word;
@@ -165,6 +165,8 @@ class DictionaryBuilder {
   }
   // Makes room for at least one more word of `length` characters.
   void Grow(std::size_t length);
+  // Lays the words out grouped by first letter, for a file that was not.
+  void Regroup(Dictionary& d);
   void Clear();
 
   // Plain buffers filled in place, handed to a WordList by Finish:
