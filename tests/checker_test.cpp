@@ -84,14 +84,22 @@ TEST(Checker, CapitalLetterDoesNotVisitTheLowerCaseRange) {
   EXPECT_EQ(s.h.form.lngAttempts, 25);
 }
 
-TEST(Checker, NoDictionaryEndsAtOnceComplete) {
-  SpellSearch s({});
-  const std::uint64_t pumps = s.h.host.PumpCalls();
-  EXPECT_EQ(s.Find("listen", false), (Words{}));
-  EXPECT_EQ(s.h.host.PumpCalls(), pumps);
-  EXPECT_EQ(s.h.Show(C::lblComplete), "100%");
-  EXPECT_EQ(s.h.Show(C::lblFound), "0");
-  EXPECT_EQ(s.h.Show(C::txtOutput), "");
+TEST(Checker, NoWordsEndsAtOnceComplete) {
+  for (bool emptyFile : {false, true}) {
+    SCOPED_TRACE(emptyFile ? "empty file loaded over a list" : "nothing loaded");
+    SpellSearch s({});
+    if (emptyFile) {
+      LoadThroughDialog(s.h, s.folder.Write("full.txt", "listen\r\nsilent\r\n"));
+      LoadThroughDialog(s.h, s.folder.Write("empty.txt", ""));
+      ASSERT_EQ(s.h.form.lngDictWords, 0);
+    }
+    const std::uint64_t pumps = s.h.host.PumpCalls();
+    EXPECT_EQ(s.Find("listen", false), (Words{}));
+    EXPECT_EQ(s.h.host.PumpCalls(), pumps);
+    EXPECT_EQ(s.h.Show(C::lblComplete), "100%");
+    EXPECT_EQ(s.h.Show(C::lblFound), "0");
+    EXPECT_EQ(s.h.Show(C::txtOutput), "");
+  }
 }
 
 TEST(Checker, ProgressIsThePositionInTheDictionary) {

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <array>
 #include <fstream>
 #include <initializer_list>
@@ -53,7 +54,9 @@ struct FileCase {
 };
 
 // Names the case in test listings instead of dumping its bytes.
-void PrintTo(const FileCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const FileCase& c, std::ostream* os) {
+  *os << c.name;
+}
 
 Index OneSlotPerLetter() {
   Index index;
@@ -243,6 +246,14 @@ TEST(Dictionary, StopOrResetEndsTheLoadWithTheWordsSoFar) {
     EXPECT_FALSE(h.host.Busy());
     for (C c : {C::btnFind, C::btnLoadDict, C::btnSaveOutput}) EXPECT_TRUE(h.host.Enabled(c));
     EXPECT_EQ(h.Show(C::txtOutput), r.button == C::btnReset ? "" : "earlier output");
+
+    // The words read so far are searched; the letters never reached give nothing.
+    h.SetCheck(C::chkSpell, true);
+    h.Find("a100000");
+    EXPECT_EQ(h.form.lngFound, 40);
+    h.Find("z100000");
+    EXPECT_EQ(h.form.lngFound, 0);
+    EXPECT_EQ(h.Show(C::lblComplete), "100%");
   }
 }
 
