@@ -8,6 +8,7 @@ packages=(
   qt6-base-dev libgl-dev
   fonts-liberation2 # a sans-serif narrow enough for the window's captions
   libgtest-dev libgmock-dev libbenchmark-dev
+  wamerican  # the system word list the bundled English list is made from
 )
 
 missing=()
