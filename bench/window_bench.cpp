@@ -1,50 +1,96 @@
-// What the real window adds to a search: the same 10-letter search with
-// "Allow Shorter Words" and "Anagram Output" ticked, once through the
-// in-memory host and once through the Qt host with its window on screen
-// (Qt's offscreen platform unless QT_QPA_PLATFORM says otherwise).
+// What the real window adds to a search, and how responsive it stays.
+//
+// The same 10-letter search ("Allow Shorter Words" and "Anagram Output"
+// ticked) runs through the Qt host with its window on screen (Qt's offscreen
+// platform unless QT_QPA_PLATFORM says otherwise), beside the same search
+// through the in-memory host as the floor. While it runs, a 1 ms timer records
+// when events are really served, and a Stop click is scheduled part-way in.
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
 #include <QCheckBox>
 #include <QDir>
 #include <QPushButton>
-#include <memory>
+#include <QTimer>
+#include <algorithm>
+#include <chrono>
+#include <vector>
 
 #include "app/MainWindow.h"
+#include "bench/Floor.h"
 #include "host/MemoryHost.h"
 #include "host/QtHost.h"
 #include "search/frmMain.h"
 
 namespace {
 
+using Clock = std::chrono::steady_clock;
 constexpr const char* kWord = "abcdefghij";
 
-void BM_SearchInMemory(benchmark::State& state) {
-  MemoryHost host;
-  frmMain form(host);
-  host.UserClick(Control::chkShort);  // "Anagram Output" starts ticked
-  host.UserEdit(Control::txtInput, kWord);
-  for (auto _ : state) host.UserClick(Control::btnFind);
-  state.counters["words"] = form.lngFound;
+double Ms(Clock::duration d) {
+  return std::chrono::duration<double, std::milli>(d).count();
 }
+
+struct Window {
+  MainWindow window;
+  QtHost host{window.Widgets(), QDir::homePath()};
+  frmMain form{host};
+
+  Window() {
+    window.show();
+    QCoreApplication::processEvents();
+    window.chkShort->click();
+    host.UserEdit(Control::txtInput, kWord);
+    host.Sync();
+  }
+};
 
 void BM_SearchInWindow(benchmark::State& state) {
-  MainWindow window;
-  QtHost host(window.Widgets(), QDir::homePath());
-  frmMain form(host);
-  window.show();
-  QCoreApplication::processEvents();
-  window.chkShort->click();
-  host.UserEdit(Control::txtInput, kWord);
-  host.Sync();
-  for (auto _ : state) window.btnFind->click();  // as the user's click arrives
-  state.counters["words"] = form.lngFound;
-  state.counters["event_rounds"] =
-      static_cast<double>(host.EventRounds()) / static_cast<double>(state.iterations());
-}
+  Window w;
+  MemoryHost memory;
+  frmMain inMemory(memory);
+  memory.UserClick(Control::chkShort);  // "Anagram Output" starts ticked
+  memory.UserEdit(Control::txtInput, kWord);
 
-BENCHMARK(BM_SearchInMemory)->Unit(benchmark::kMillisecond)->Iterations(5)->Repetitions(3);
-BENCHMARK(BM_SearchInWindow)->Unit(benchmark::kMillisecond)->Iterations(5)->Repetitions(3);
+  AgainstFloor(
+      state, [&] { w.window.btnFind->click(); },  // as the user's click arrives
+      [&] { memory.UserClick(Control::btnFind); });
+  state.counters["words"] = w.form.lngFound;
+}
+BENCHMARK(BM_SearchInWindow)->Unit(benchmark::kMillisecond)->Iterations(10);
+
+// The longest time between two rounds of real event processing during a
+// search, and how long a Stop clicked part-way takes to end it.
+void BM_Responsiveness(benchmark::State& state) {
+  Window w;
+  QTimer probe;
+  probe.setInterval(1);
+  std::vector<Clock::time_point> served;
+  QObject::connect(&probe, &QTimer::timeout, [&] { served.push_back(Clock::now()); });
+
+  double longestGap = 0;
+  double slowestStop = 0;
+  for (auto _ : state) {
+    served.clear();
+    const auto stopAfter = std::chrono::milliseconds(30);
+    const Clock::time_point start = Clock::now();
+    QTimer::singleShot(stopAfter, w.window.btnStop, &QPushButton::click);
+    probe.start();
+    w.window.btnFind->click();
+    const Clock::time_point end = Clock::now();
+    probe.stop();
+
+    for (std::size_t i = 1; i < served.size(); ++i) {
+      longestGap = std::max(longestGap, Ms(served[i] - served[i - 1]));
+    }
+    if (!served.empty()) longestGap = std::max(longestGap, Ms(served.front() - start));
+    slowestStop = std::max(slowestStop, Ms(end - (start + stopAfter)));
+    if (w.form.lngFound >= 9864100) state.SkipWithError("the search ended before the Stop");
+  }
+  state.counters["longest_gap_ms"] = longestGap;
+  state.counters["stop_ms"] = slowestStop;
+}
+BENCHMARK(BM_Responsiveness)->Unit(benchmark::kMillisecond)->Iterations(20);
 
 }  // namespace
 

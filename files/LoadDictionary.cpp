@@ -1,5 +1,84 @@
+#include <new>
+#include <string>
+#include <utility>
+
+#include "files/Dictionary.h"
 #include "search/frmMain.h"
 
-void frmMain::LoadDictionaryCommand() {}
+// The Load Dictionary command and the load itself. Reading, splitting and
+// indexing happen in LineReader and DictionaryBuilder; this is the window's
+// side: the dialog, the live count, the pump, Stop, and the messages.
 
-void frmMain::LoadDictionary(const std::string& fileName) { (void)fileName; }
+void frmMain::LoadDictionaryCommand() {
+  const std::string fileName = host_.OpenDialog();
+  if (fileName.empty()) return;
+  LoadDictionary(fileName);
+}
+
+// The dictionary in use stays until the new one has been read: a file that
+// cannot be opened or read leaves it loaded and usable.
+void frmMain::LoadDictionary(const std::string& fileName) {
+  blnRunning = true;
+  host_.SetBusy(true);
+  for (Control c : {Control::btnFind, Control::btnLoadDict, Control::btnSaveOutput}) {
+    host_.SetEnabled(c, false);
+  }
+
+  LineReader file;
+  DictionaryBuilder words;
+  std::string error = file.Open(fileName);
+  if (error.empty()) {
+    try {
+      words.Reserve(file.SizeHint());
+      std::string_view line;
+      wordkey::Key32 letters;
+      int toCount = 100;  // words until the count is shown again
+      while (blnRunning && file.Next(line, letters)) {
+        const DictionaryBuilder::Added added = words.Add(line, letters);
+        if (added == DictionaryBuilder::Added::notAWord) continue;
+        if (added == DictionaryBuilder::Added::full) {
+          error = file.Describe("it holds more words than the program can count");
+          break;
+        }
+        if (--toCount == 0) {
+          toCount = 100;
+          host_.SetText(Control::lblNumDictWords, std::to_string(words.Count()));
+          host_.DoEvents();
+        }
+      }
+      if (error.empty()) error = file.Error();
+    } catch (const std::bad_alloc&) {
+      error = file.Describe("there is not enough memory for it");
+    }
+  }
+  Dictionary loaded;
+  if (error.empty()) {
+    host_.SetText(Control::lblNumDictWords, std::to_string(words.Count()));
+    file.Close();
+    host_.DoEvents();
+    try {
+      loaded = words.Finish();
+    } catch (const std::bad_alloc&) {
+      error = file.Describe("there is not enough memory for it");
+    }
+  }
+  if (!error.empty()) {
+    host_.SetText(Control::lblNumDictWords, std::to_string(lngDictWords));
+    EndLoad();
+    host_.ShowError(error);
+    return;
+  }
+
+  strDict = std::move(loaded.words);
+  dictKeys = std::move(loaded.keys);
+  lngIndex = loaded.index;
+  lngDictWords = lngIndex[26];
+  EndLoad();
+}
+
+void frmMain::EndLoad() {
+  for (Control c : {Control::btnFind, Control::btnLoadDict, Control::btnSaveOutput}) {
+    host_.SetEnabled(c, true);
+  }
+  host_.SetBusy(false);
+}

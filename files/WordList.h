@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <cstring>
 #include <string_view>
+#include <utility>
 
 #include "files/PageBuffer.h"
 
@@ -17,6 +18,13 @@
 class WordList {
  public:
   explicit WordList(std::int32_t base = 0) : base_(base) { offsets_.PushBack(0); }
+  // Takes over words already laid out the way the list keeps them: `chars`
+  // back to back, and `offsets` holding 0 followed by where each word ends.
+  // Lets a loader fill plain buffers at full speed and hand them over whole.
+  WordList(PageBuffer<std::uint32_t>&& offsets, PageBuffer<char>&& chars, std::int32_t base = 0)
+      : offsets_(std::move(offsets)), chars_(std::move(chars)), base_(base) {
+    if (offsets_.empty()) offsets_.PushBack(0);
+  }
 
   // Sizes the list for `words` words of `chars` characters in all, so that
   // adding that many never reallocates. Adding more still works.

@@ -193,11 +193,23 @@ void QtHost::Apply(Control c) {
     const QString text = ToWidgetText(s.text);
     if (input_->text() != text) input_->setText(text);
   } else if (c == Control::txtOutput) {
-    // The whole text in one call: a search appends to the mirror many times
-    // between two syncs.
+    // A search appends to the mirror many times between two syncs, then cuts
+    // the last line break: the widget takes the difference in one edit, so it
+    // lays out only what is new instead of the whole text again.
     const QString text = ToWidgetText(s.text);
     if (outputShown_ != text) {
-      output_->setPlainText(text);
+      if (!outputShown_.isEmpty() && text.startsWith(outputShown_)) {
+        QTextCursor cursor(output_->document());
+        cursor.movePosition(QTextCursor::End);
+        cursor.insertText(text.mid(outputShown_.size()));
+      } else if (!text.isEmpty() && outputShown_.startsWith(text)) {
+        QTextCursor cursor(output_->document());
+        cursor.setPosition(static_cast<int>(text.size()));
+        cursor.movePosition(QTextCursor::End, QTextCursor::KeepAnchor);
+        cursor.removeSelectedText();
+      } else {
+        output_->setPlainText(text);
+      }
       outputShown_ = output_->toPlainText();
     }
   } else if (auto* label = qobject_cast<QLabel*>(widget)) {

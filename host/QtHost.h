@@ -60,8 +60,11 @@ class QtHost final : public QObject, public Host {
   std::uint64_t EventRounds() const { return eventRounds_; }
 
   // How often a search's pump call really serves events, and how many calls
-  // pass between two looks at the clock.
-  static constexpr std::chrono::milliseconds kFrame{15};
+  // pass between two looks at the clock. The frame is counted from the end of
+  // one round of events to the start of the next, so with the round itself
+  // and the calls between two looks at the clock, events wait at most about
+  // 15 ms.
+  static constexpr std::chrono::milliseconds kFrame{12};
   static constexpr std::uint64_t kClockStride = 256;
 
  protected:

@@ -10,6 +10,7 @@ packages=(
   qt6-base-dev qt6-svg-dev libgl-dev
   fonts-liberation2 # a sans-serif narrow enough for the window's captions
   libgtest-dev libgmock-dev libbenchmark-dev
+  wamerican          # the system word list the bundled English list is made from
   desktop-file-utils # checks the menu entry
   dpkg-dev           # dpkg-shlibdeps works out the Debian package's dependencies
   "$@"

@@ -1,5 +1,135 @@
+#include <algorithm>
+#include <array>
+#include <cstring>
+#include <string>
+
+#include "files/WordKey.h"
 #include "search/frmMain.h"
 
+// Dictionary matching: the input is compared with the words of each letter
+// range whose letter occurs in the input (case-sensitive), a to z, each range
+// in dictionary order. lngAttempts is the position under examination; every
+// tenth position refreshes the statistics and serves the window.
+//
+// Each word is first judged by its key (length and letter set, files/WordKey.h):
+// that rules out nearly every word in one or two comparisons, and a word that
+// passes is checked character by character, so the reports, their order and
+// the progress figures are those of testing every word in full.
+
+// The input as the tests need it.
+struct frmMain::InputLetters {
+  explicit InputLetters(std::string_view w)
+      : word(w), letters(wordkey::Letters(w)), length(wordkey::CappedLength(w.size())) {
+    for (char c : w) {
+      const auto u = static_cast<unsigned char>(c);
+      if (!has[u]) distinct.push_back(c);
+      has[u] = true;
+      ++spare[u];
+    }
+  }
+
+  // Same length: every letter of the input occurs somewhere in the word;
+  // letters are not used up.
+  bool MayHold(wordkey::Key32 key) const {
+    return wordkey::Length(key) == length && (letters & ~key) == 0;
+  }
+  bool Holds(std::string_view d) const {
+    if (d.size() != word.size()) return false;
+    for (char c : distinct) {
+      if (std::memchr(d.data(), c, d.size()) == nullptr) return false;
+    }
+    return true;
+  }
+
+  // Shorter words: the word can be spelled from the input's letters, each used
+  // at most as often as it occurs in the input.
+  bool MaySpell(wordkey::Key32 key) const {
+    return wordkey::Length(key) <= length && (key & wordkey::kLetterBits & ~letters) == 0;
+  }
+  bool Spells(std::string_view d) {
+    if (d.size() > word.size()) return false;
+    bool spelled = true;
+    std::size_t used = 0;
+    while (used < d.size()) {
+      if (--spare[static_cast<unsigned char>(d[used++])] < 0) {
+        spelled = false;
+        break;
+      }
+    }
+    // Give the letters back for the next word.
+    for (std::size_t j = 0; j < used; ++j) ++spare[static_cast<unsigned char>(d[j])];
+    return spelled;
+  }
+
+  std::string_view word;
+  wordkey::Key32 letters;
+  std::size_t length;  // capped as keys hold it
+  std::array<bool, 256> has{};
+  std::array<std::int32_t, 256> spare{};  // letters not yet used by the word under test
+  std::string distinct;                   // each letter of the input once
+};
+
+namespace {
+
+// The first multiple of ten at or after `n` (n ≥ 0).
+std::int32_t NextTen(std::int32_t n) {
+  return (n + 9) / 10 * 10;
+}
+
+}  // namespace
+
 void frmMain::Checker(std::string_view Word) {
-  (void)Word;
+  InputLetters input(Word);
+  const std::int32_t words = strDict.Count();
+  const bool keyed = dictKeys.size() == static_cast<std::size_t>(words);
+  // Shorter words are fixed for the search: chkShort is disabled while it runs.
+  const bool shorter = blnShort;
+  for (int i = 0; i < 26; ++i) {
+    if (!input.has[static_cast<unsigned char>('a' + i)]) continue;
+    // Both bounds are taken once, and held inside the list.
+    const std::int32_t first = std::clamp(lngIndex[i], 0, words);
+    const std::int32_t last = std::clamp(lngIndex[i + 1], 0, words);
+    const bool going = shorter ? (keyed ? CheckRange<true, true>(input, first, last)
+                                        : CheckRange<true, false>(input, first, last))
+                               : (keyed ? CheckRange<false, true>(input, first, last)
+                                        : CheckRange<false, false>(input, first, last));
+    if (!going) return;
+  }
+}
+
+template <bool kShort, bool kKeyed>
+bool frmMain::CheckRange(InputLetters& input, std::int32_t first, std::int32_t last) {
+  // The position lives in a register; lngAttempts gets it before anything that
+  // may look at it (a report, the statistics, the pump's handlers).
+  std::int32_t pos = first;
+  std::int32_t stats = NextTen(pos);
+  for (; pos < last; ++pos) {
+    const wordkey::Key32 key =
+        kKeyed ? dictKeys[static_cast<std::size_t>(pos)] : wordkey::Key(strDict(pos));
+    bool match;
+    if constexpr (kShort) {
+      match = input.MaySpell(key) && input.Spells(strDict(pos));
+    } else {
+      match = input.MayHold(key) && input.Holds(strDict(pos));
+    }
+    if (match) {
+      lngAttempts = pos;
+      FoundWord(strDict(pos));
+    }
+    if (!blnRunning) {
+      lngAttempts = pos;
+      return false;
+    }
+    if (pos == stats) {
+      lngAttempts = pos;
+      StatsUpdate();
+      host_.DoEvents();
+      // A Reset served by the pump sets lngAttempts back to 0; the count goes
+      // on from there, as the loop counter it is.
+      pos = lngAttempts;
+      stats = NextTen(pos + 1);
+    }
+  }
+  lngAttempts = pos;
+  return true;
 }

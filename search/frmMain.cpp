@@ -64,6 +64,7 @@ void frmMain::Timer() {
 void frmMain::Unload() {
   lngIndex.fill(0);
   strDict.Release();
+  dictKeys.Release();
   strParts.Release();
   host_.End();
 }

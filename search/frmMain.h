@@ -6,6 +6,8 @@
 #include <string_view>
 
 #include "files/FoundList.h"
+#include "files/PageBuffer.h"
+#include "files/WordKey.h"
 #include "files/WordList.h"
 #include "host/Host.h"
 
@@ -75,12 +77,28 @@ class frmMain final : public Events {
   std::int32_t lngTotal = 0;
   bool Searching() const { return searching_; }
 
+  // --- dictionary load and matching aids --------------------------------------
+  // Each dictionary word's length and letter set (files/WordKey.h), made by the
+  // load alongside strDict, so that Checker rules most words out with one or
+  // two comparisons instead of a walk over their characters. Checker uses them
+  // only while there is one for each word of strDict; for a dictionary filled
+  // any other way it works them out as it goes, with the same results.
+  PageBuffer<wordkey::Key32> dictKeys;
+
  private:
   void ShuffleAt(char* letters, int placed, int count);
   void ShuffleLast(char* letters, int count);
   // FoundWord, for words read from a buffer with FoundList::kPad readable bytes.
   template <bool kPadded>
   void Found(std::string_view strAttempt);
+  // What Checker needs to know of its input word (search/Checker.cpp).
+  struct InputLetters;
+  // Checker's pass over one letter's words, from `first` up to `last`; false
+  // once the search is stopped.
+  template <bool kShort, bool kKeyed>
+  bool CheckRange(InputLetters& word, std::int32_t first, std::int32_t last);
+  // Re-enables what LoadDictionary disabled and restores the cursor.
+  void EndLoad();
 
   Host& host_;
   bool searching_ = false;

@@ -1,0 +1,183 @@
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+#include <string>
+#include <string_view>
+
+#include "files/PageBuffer.h"
+#include "files/WordKey.h"
+#include "files/WordList.h"
+
+// LineReader: hands out the lines of a file, read in large blocks.
+//
+// A line ends at LF, at CR, or at CR LF, and the last line needs no line end,
+// so lists from any system split the same way and no CR is left in a line.
+// Lines may be of any length. It does not judge what a line holds, and it
+// never throws for a file that cannot be opened or read: it reports a message
+// naming the file and the reason. The file is open from Open until Close or
+// destruction.
+class LineReader {
+ public:
+  static constexpr std::size_t kDefaultBlock = std::size_t{64} << 10;
+
+  explicit LineReader(std::size_t blockBytes = kDefaultBlock);
+  ~LineReader();
+  LineReader(const LineReader&) = delete;
+  LineReader& operator=(const LineReader&) = delete;
+
+  // Opens `fileName` for reading. Empty on success, else a message for the user.
+  // Only regular files open: a folder or a device is refused.
+  std::string Open(const std::string& fileName);
+  // The next line, without its line end, valid until the next call. False at
+  // the end of the file and after a read error; Error() tells them apart.
+  bool Next(std::string_view& line) {
+    wordkey::Key32 letters;
+    return Next(line, letters);
+  }
+  // The same, also giving the line's letter set (WordKey.h), gathered by the
+  // same pass over its bytes that finds its end.
+  bool Next(std::string_view& line, wordkey::Key32& letters) {
+    const auto* start = reinterpret_cast<const unsigned char*>(buf_.data() + pos_);
+    const auto* p = start;
+    // buf_[end_] is an LF sentinel, so the scan needs no bound.
+    wordkey::Key32 mask = 0;
+    for (wordkey::Key32 bit; (bit = wordkey::kLineBits[*p]) != 0; ++p) mask |= bit;
+    const auto length = static_cast<std::size_t>(p - start);
+    if (pos_ + length == end_) return NextSlow(line, letters);
+    line = {buf_.data() + pos_, length};
+    letters = mask;
+    pos_ += length + 1;
+    if (*p == '\r') {
+      if (pos_ < end_) {
+        if (buf_[pos_] == '\n') ++pos_;
+      } else {
+        skipLf_ = true;
+      }
+    }
+    return true;
+  }
+  // Empty unless reading failed: then a message for the user.
+  const std::string& Error() const { return error_; }
+  // The file's size when it was opened: a hint for sizing, not a promise.
+  std::uint64_t SizeHint() const { return size_; }
+  // Builds a message about this file for the user.
+  std::string Describe(std::string_view reason) const;
+  void Close();
+
+ private:
+  bool NextSlow(std::string_view& line, wordkey::Key32& letters);
+  // Moves the unread rest to the front and reads more after it. False when
+  // nothing more could be read (end of file or error).
+  bool Fill();
+
+  int fd_ = -1;
+  std::string name_;
+  std::uint64_t size_ = 0;
+  std::size_t block_;
+  PageBuffer<char> buf_;  // unread bytes are buf_[pos_, end_); buf_[end_] is '\n'
+  std::size_t pos_ = 0;
+  std::size_t end_ = 0;
+  bool atEnd_ = true;
+  bool skipLf_ = false;  // the last block ended in CR: an LF starting the next belongs to it
+  std::string error_;
+};
+
+// A loaded word list: the words grouped by first letter, a to z, in file order
+// within each letter; the first-letter index; and each word's key (WordKey.h).
+struct Dictionary {
+  WordList words{0};
+  PageBuffer<wordkey::Key32> keys;
+  // Slot c is where the words of letter c begin, slot 26 the count. A letter
+  // with no words begins where the next letter's words begin, so its range is
+  // empty and every other range exact.
+  std::array<std::int32_t, 27> index{};
+};
+
+// DictionaryBuilder: collects the words of a word list line by line and makes
+// a Dictionary of them.
+//
+// A word is a line that begins with a lower-case letter, a to z; every other
+// line (empty, capitalised, punctuation, 8-bit letters) is not a word and is
+// not counted. It keeps the words in file order and notices whether the file
+// was grouped by first letter in alphabetical order; if not, Finish groups them.
+// It does not read files and knows nothing of the window.
+class DictionaryBuilder {
+ public:
+  enum class Added : std::uint8_t { word, notAWord, full };
+
+  // Sizes the storage for a file of `fileBytes` bytes at most, so reading it
+  // never reallocates; the unused rest is given back by Finish.
+  void Reserve(std::uint64_t fileBytes);
+
+  Added Add(std::string_view line) { return Add(line, wordkey::Letters(line)); }
+  // The same, with the line's letter set already known.
+  Added Add(std::string_view line, wordkey::Key32 letters) {
+    const unsigned letter = line.empty() ? 26u : static_cast<unsigned char>(line[0]) - 'a';
+    if (letter >= 26) return Added::notAWord;
+    const std::size_t length = line.size();
+    if (count_ == kMaxWords || chars_ + length > kMaxChars) return Added::full;
+    if (chars_ + length > charBuf_.capacity() ||
+        static_cast<std::size_t>(count_) + 2 > offsets_.capacity()) {
+      Grow(length);
+    }
+    CopyWord(charBuf_.data() + chars_, line);
+    keys_[static_cast<std::size_t>(count_)] = wordkey::FromLetters(letters, length);
+    chars_ += length;
+    offsets_[static_cast<std::size_t>(++count_)] = static_cast<std::uint32_t>(chars_);
+    grouped_ &= letter >= last_;  // no branch: an unsorted file would mispredict it half the time
+    last_ = letter;
+    ++perLetter_[letter];
+    return Added::word;
+  }
+
+  std::int32_t Count() const { return count_; }
+  // Hands the words over, grouped and indexed; the builder is empty afterwards.
+  Dictionary Finish();
+
+  // The word count is a signed 32-bit figure and word offsets are 32-bit.
+  static constexpr std::int32_t kMaxWords = 2147483647;
+  static constexpr std::uint64_t kMaxChars = 4294967295u;
+
+ private:
+  // Copies a short word with two overlapping fixed-size moves instead of a
+  // call: most words are 4 to 16 characters long.
+  static void CopyWord(char* to, std::string_view word) {
+    const char* from = word.data();
+    const std::size_t n = word.size();
+    if (n >= 8 && n <= 16) {
+      std::uint64_t head, tail;
+      std::memcpy(&head, from, 8);
+      std::memcpy(&tail, from + n - 8, 8);
+      std::memcpy(to, &head, 8);
+      std::memcpy(to + n - 8, &tail, 8);
+    } else if (n >= 4 && n < 8) {
+      std::uint32_t head, tail;
+      std::memcpy(&head, from, 4);
+      std::memcpy(&tail, from + n - 4, 4);
+      std::memcpy(to, &head, 4);
+      std::memcpy(to + n - 4, &tail, 4);
+    } else {
+      std::memcpy(to, from, n);
+    }
+  }
+  // Makes room for at least one more word of `length` characters.
+  void Grow(std::size_t length);
+  // Lays the words out grouped by first letter, for a file that was not.
+  void Regroup(Dictionary& d);
+  void Clear();
+
+  // Plain buffers filled in place, handed to a WordList by Finish:
+  // charBuf_[0, chars_) holds the words back to back, offsets_[0, count_]
+  // holds 0 and where each word ends, keys_[0, count_) each word's key.
+  PageBuffer<char> charBuf_;
+  PageBuffer<std::uint32_t> offsets_;
+  PageBuffer<wordkey::Key32> keys_;
+  std::size_t chars_ = 0;
+  std::int32_t count_ = 0;
+  std::array<std::int32_t, 26> perLetter_{};
+  unsigned last_ = 0;
+  bool grouped_ = true;
+};

@@ -1,0 +1,392 @@
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <array>
+#include <fstream>
+#include <initializer_list>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "files/Dictionary.h"
+#include "tests/WordFiles.h"
+
+namespace {
+
+using C = Control;
+using Words = std::vector<std::string>;
+using Index = std::array<std::int32_t, 27>;
+
+// An index given by its first slots, the rest all `rest`.
+Index Slots(std::initializer_list<std::int32_t> first, std::int32_t rest) {
+  Index index;
+  index.fill(rest);
+  std::copy(first.begin(), first.end(), index.begin());
+  return index;
+}
+
+// Every word lies in the range of its own first letter, and nothing else does.
+void ExpectEveryWordInItsRange(const WordList& words, const Index& index) {
+  ASSERT_EQ(index[0], 0);
+  ASSERT_EQ(index[26], words.Count());
+  for (int c = 0; c < 26; ++c) {
+    ASSERT_LE(index[c], index[c + 1]) << "letter " << char('a' + c);
+    for (std::int32_t i = index[c]; i < index[c + 1]; ++i) {
+      EXPECT_EQ(words(i)[0], 'a' + c) << "word " << i;
+    }
+  }
+}
+
+// The 26 words apple ... zebra, one per letter.
+const Words kOnePerLetter = {"apple", "banana", "cherry",  "date", "elder", "fig",   "grape",
+                             "hazel", "iris",   "juniper", "kiwi", "lemon", "mango", "nut",
+                             "olive", "pear",   "quince",  "rose", "sage",  "thyme", "ugli",
+                             "vine",  "walnut", "xigua",   "yam",  "zebra"};
+
+// --- the shapes a word list can have ---------------------------------------------
+
+struct FileCase {
+  const char* name;
+  std::string bytes;
+  Words words;  // as loaded, in order
+  Index index;
+};
+
+// Names the case in test listings instead of dumping its bytes.
+void PrintTo(const FileCase& c, std::ostream* os) {
+  *os << c.name;
+}
+
+Index OneSlotPerLetter() {
+  Index index;
+  for (int c = 0; c <= 26; ++c) index[c] = c;
+  return index;
+}
+
+const FileCase kFiles[] = {
+    {"expected_shape_one_word_per_letter", CrLfLines(kOnePerLetter), kOnePerLetter,
+     OneSlotPerLetter()},
+    {"expected_shape_several_words_per_letter",
+     "aa\r\nab\r\nba\r\nbb\r\nbc\r\nca\r\n",
+     {"aa", "ab", "ba", "bb", "bc", "ca"},
+     Slots({0, 2, 5}, 6)},
+    {"letter_missing_gets_an_empty_range",
+     "apple\r\navocado\r\nberry\r\ndate\r\n",
+     {"apple", "avocado", "berry", "date"},
+     Slots({0, 2, 3, 3}, 4)},
+    {"first_line_not_a", "berry\r\ncherry\r\n", {"berry", "cherry"}, Slots({0, 0, 1}, 2)},
+    {"unsorted_grouped_keeping_file_order",
+     "pear\r\napple\r\nplum\r\navocado\r\nbanana\r\n",
+     {"apple", "avocado", "banana", "pear", "plum"},
+     Slots({0, 2, 3, 3, 3, 3, 3, 3, 3, 3, 3, 3, 3, 3, 3, 3}, 5)},
+    {"letters_grouped_but_z_to_a",
+     "zoo\r\nzip\r\nant\r\n",
+     {"ant", "zoo", "zip"},
+     Slots({0, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1}, 3)},
+    {"lf_line_ends", "apple\nbanana\n", {"apple", "banana"}, Slots({0, 1}, 2)},
+    {"crlf_no_final_line_end", "apple\r\nbanana", {"apple", "banana"}, Slots({0, 1}, 2)},
+    {"lf_no_final_line_end", "apple\nbanana", {"apple", "banana"}, Slots({0, 1}, 2)},
+    {"cr_line_ends", "apple\rbanana\r", {"apple", "banana"}, Slots({0, 1}, 2)},
+    {"mixed_line_ends",
+     "apple\r\nbanana\ncherry\rdate",
+     {"apple", "banana", "cherry", "date"},
+     Slots({0, 1, 2, 3}, 4)},
+    {"blank_lines_and_capitals_skipped",
+     "\r\napple\r\n\r\n\nBanana\r\nbanana\r\n'tis\r\n{brace\r\n caf\r\n\xe9"
+     "clair\r\n\r\n",
+     {"apple", "banana"},
+     Slots({0, 1}, 2)},
+    {"apostrophes_and_8bit_letters_inside_words",
+     "caf\xe9\r\ndon't\r\nna\xefve\r\n",
+     {"caf\xe9", "don't", "na\xefve"},
+     Slots({0, 0, 0, 1, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2}, 3)},
+    {"empty_file", "", {}, Slots({}, 0)},
+    {"only_blank_lines", "\r\n\r\n\n\r", {}, Slots({}, 0)},
+};
+
+class FileShapes : public testing::TestWithParam<FileCase> {};
+
+TEST_P(FileShapes, LoadsGroupsAndIndexes) {
+  const FileCase& c = GetParam();
+  TempFolder folder;
+  Harness h;
+  LoadThroughDialog(h, folder.Write("words.txt", c.bytes));
+
+  EXPECT_TRUE(h.host.errors.empty());
+  EXPECT_EQ(DictWords(h.form), c.words);
+  EXPECT_EQ(h.form.lngIndex, c.index);
+  EXPECT_EQ(h.form.lngDictWords, static_cast<std::int32_t>(c.words.size()));
+  EXPECT_EQ(h.Show(C::lblNumDictWords), std::to_string(c.words.size()));
+  ExpectEveryWordInItsRange(h.form.strDict, h.form.lngIndex);
+}
+
+TEST_P(FileShapes, ReadsTheSameWhateverTheBlockSize) {
+  // Small blocks put line ends, CR LF pairs and whole words across block edges.
+  const FileCase& c = GetParam();
+  TempFolder folder;
+  const std::string file = folder.Write("words.txt", c.bytes);
+  for (std::size_t block : {std::size_t{1}, std::size_t{2}, std::size_t{3}, std::size_t{7}}) {
+    SCOPED_TRACE(block);
+    LineReader reader(block);
+    ASSERT_EQ(reader.Open(file), "");
+    DictionaryBuilder builder;
+    std::string_view line;
+    while (reader.Next(line)) builder.Add(line);
+    EXPECT_EQ(reader.Error(), "");
+    Dictionary d = builder.Finish();
+    Words words;
+    for (std::int32_t i = 0; i < d.words.Count(); ++i) words.emplace_back(d.words(i));
+    EXPECT_EQ(words, c.words);
+    EXPECT_EQ(d.index, c.index);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Dictionary, FileShapes, testing::ValuesIn(kFiles),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST(Dictionary, LinesSplitAcrossBlockEdges) {
+  const std::string longWord(1000, 'q');
+  struct Row {
+    const char* name;
+    std::string bytes;
+    Words lines;
+  };
+  const Row rows[] = {
+      {"crlf is one line end", "a\r\nbc\r\n\r\nd", {"a", "bc", "", "d"}},
+      {"cr alone and lf alone", "a\rbc\n\nd\r", {"a", "bc", "", "d"}},
+      {"line longer than a block", "a\r\n" + longWord + "\r\nz", {"a", longWord, "z"}},
+  };
+  TempFolder folder;
+  for (const Row& r : rows) {
+    const std::string file = folder.Write("lines.txt", r.bytes);
+    for (std::size_t block : {std::size_t{1}, std::size_t{2}, std::size_t{3}, std::size_t{16},
+                              LineReader::kDefaultBlock}) {
+      SCOPED_TRACE(std::string(r.name) + ", block " + std::to_string(block));
+      LineReader reader(block);
+      ASSERT_EQ(reader.Open(file), "");
+      std::string_view line;
+      Words lines;
+      while (reader.Next(line)) lines.emplace_back(line);
+      EXPECT_EQ(lines, r.lines);
+      EXPECT_FALSE(reader.Next(line));  // and it stays at the end
+    }
+  }
+}
+
+// --- the load as the window shows it ----------------------------------------------
+
+// n words, grouped by first letter in alphabetical order, `perLetter` to a letter.
+std::string GeneratedList(int n, int perLetter) {
+  std::string bytes;
+  for (int i = 0; i < n; ++i) {
+    bytes += char('a' + (i / perLetter) % 26);
+    bytes += std::to_string(100000 + i);
+    bytes += "\r\n";
+  }
+  return bytes;
+}
+
+TEST(Dictionary, CountShownEveryHundredWordsThenAtTheEnd) {
+  TempFolder folder;
+  Harness h;
+  struct Seen {
+    std::string count;
+    bool busy, find, load, save, spell, shorter, stop, reset;
+  };
+  std::vector<Seen> seen;
+  h.host.EveryPump([&](MemoryHost& m) {
+    seen.push_back({m.Text(C::lblNumDictWords), m.Busy(), m.Enabled(C::btnFind),
+                    m.Enabled(C::btnLoadDict), m.Enabled(C::btnSaveOutput), m.Enabled(C::chkSpell),
+                    m.Enabled(C::chkShort), m.Enabled(C::btnStop), m.Enabled(C::btnReset)});
+  });
+  // Lines that are not words are not counted.
+  LoadThroughDialog(h, folder.Write("250.txt", "\r\nApple\r\n" + GeneratedList(250, 10)));
+
+  ASSERT_EQ(seen.size(), 3u);
+  EXPECT_EQ(seen[0].count, "100");
+  EXPECT_EQ(seen[1].count, "200");
+  EXPECT_EQ(seen[2].count, "250");
+  for (const Seen& s : seen) {
+    EXPECT_TRUE(s.busy);
+    EXPECT_FALSE(s.find || s.load || s.save);
+    EXPECT_TRUE(s.spell && s.shorter && s.stop && s.reset);
+  }
+  EXPECT_EQ(h.form.lngDictWords, 250);
+  EXPECT_EQ(h.Show(C::lblNumDictWords), "250");
+  EXPECT_FALSE(h.host.Busy());
+  for (C c : {C::btnFind, C::btnLoadDict, C::btnSaveOutput}) EXPECT_TRUE(h.host.Enabled(c));
+  EXPECT_TRUE(h.form.blnRunning);  // set by the load, and nothing cleared it
+}
+
+TEST(Dictionary, StopOrResetEndsTheLoadWithTheWordsSoFar) {
+  struct Row {
+    const char* name;
+    C button;
+    std::uint64_t pump;
+    std::int32_t words;
+  };
+  for (const Row& r : {Row{"stop at the first count", C::btnStop, 1, 100},
+                       Row{"stop at the third count", C::btnStop, 3, 300},
+                       Row{"reset at the second count", C::btnReset, 2, 200}}) {
+    SCOPED_TRACE(r.name);
+    TempFolder folder;
+    Harness h;
+    h.host.UserEdit(C::txtOutput, "earlier output");
+    h.host.At(r.pump, [&r](MemoryHost& m) { m.UserClick(r.button); });
+    LoadThroughDialog(h, folder.Write("long.txt", GeneratedList(1040, 40)));
+
+    EXPECT_EQ(h.form.lngDictWords, r.words);
+    EXPECT_EQ(h.Show(C::lblNumDictWords), std::to_string(r.words));
+    EXPECT_EQ(h.form.strDict.Count(), r.words);
+    // The letters the load never reached have empty ranges at the end.
+    const std::int32_t reached = (r.words + 39) / 40;
+    for (int c = reached; c <= 26; ++c) EXPECT_EQ(h.form.lngIndex[c], r.words) << c;
+    ExpectEveryWordInItsRange(h.form.strDict, h.form.lngIndex);
+    EXPECT_FALSE(h.host.Busy());
+    for (C c : {C::btnFind, C::btnLoadDict, C::btnSaveOutput}) EXPECT_TRUE(h.host.Enabled(c));
+    EXPECT_EQ(h.Show(C::txtOutput), r.button == C::btnReset ? "" : "earlier output");
+
+    // The words read so far are searched; the letters never reached give nothing.
+    h.SetCheck(C::chkSpell, true);
+    h.Find("a100000");
+    EXPECT_EQ(h.form.lngFound, 40);
+    h.Find("z100000");
+    EXPECT_EQ(h.form.lngFound, 0);
+    EXPECT_EQ(h.Show(C::lblComplete), "100%");
+  }
+}
+
+TEST(Dictionary, CancelledDialogLeavesTheDictionary) {
+  TempFolder folder;
+  Harness h;
+  LoadThroughDialog(h, folder.Write("words.txt", CrLfLines(kOnePerLetter)));
+  const std::uint64_t pumps = h.host.PumpCalls();
+  h.Click(C::btnLoadDict);  // the dialog answers with no name
+
+  EXPECT_EQ(DictWords(h.form), kOnePerLetter);
+  EXPECT_EQ(h.form.lngIndex, OneSlotPerLetter());
+  EXPECT_EQ(h.host.PumpCalls(), pumps);
+  EXPECT_TRUE(h.host.errors.empty());
+}
+
+TEST(Dictionary, NewLoadReplacesTheWholeDictionary) {
+  TempFolder folder;
+  Harness h;
+  LoadThroughDialog(h, folder.Write("first.txt", CrLfLines(kOnePerLetter)));
+  LoadThroughDialog(h, folder.Write("second.txt", "bee\r\nbat\r\n"));
+  EXPECT_EQ(DictWords(h.form), (Words{"bee", "bat"}));
+  EXPECT_EQ(h.form.lngIndex, Slots({0, 0}, 2));
+  EXPECT_EQ(h.form.lngDictWords, 2);
+  EXPECT_EQ(h.Show(C::lblNumDictWords), "2");
+}
+
+TEST(Dictionary, FileThatCannotBeReadKeepsTheDictionaryInUse) {
+  TempFolder folder;
+  const std::string fifo = folder.Path("pipe.txt");
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+  struct Row {
+    const char* name;
+    std::string file;
+    const char* reason;
+  };
+  const Row rows[] = {
+      {"missing file", folder.Path("missing.txt"), "No such file or directory"},
+      {"folder", folder.Path(""), "Is a directory"},
+      {"pipe", fifo, "not a regular file"},
+      // Opens as a regular file, and the first read fails.
+      {"read error", "/proc/self/mem", "Input/output error"},
+  };
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.name);
+    Harness h;
+    LoadThroughDialog(h, folder.Write("words.txt", CrLfLines(kOnePerLetter)));
+    LoadThroughDialog(h, r.file);
+
+    ASSERT_EQ(h.host.errors.size(), 1u);
+    EXPECT_NE(h.host.errors[0].find("\"" + r.file + "\""), std::string::npos) << h.host.errors[0];
+    EXPECT_NE(h.host.errors[0].find(r.reason), std::string::npos) << h.host.errors[0];
+    EXPECT_EQ(DictWords(h.form), kOnePerLetter);
+    EXPECT_EQ(h.form.lngIndex, OneSlotPerLetter());
+    EXPECT_EQ(h.form.lngDictWords, 26);
+    EXPECT_EQ(h.Show(C::lblNumDictWords), "26");
+    EXPECT_FALSE(h.host.Busy());
+    for (C c : {C::btnFind, C::btnLoadDict, C::btnSaveOutput}) EXPECT_TRUE(h.host.Enabled(c));
+
+    h.SetCheck(C::chkSpell, true);
+    h.Find("lemon");  // the earlier list is still searched
+    EXPECT_EQ(h.Found(), (Words{"lemon"}));
+  }
+}
+
+TEST(Dictionary, CloseDuringLoadEndsTheProgram) {
+  TempFolder folder;
+  Harness h;
+  h.host.At(2, [](MemoryHost& m) { m.UserClose(); });
+  h.host.openAnswers.push_back(folder.Write("long.txt", GeneratedList(1000, 40)));
+  EXPECT_THROW(h.Click(C::btnLoadDict), ProgramEnded);
+  EXPECT_TRUE(h.host.ended);
+  EXPECT_TRUE(h.form.strDict.Empty());
+}
+
+// --- real word lists --------------------------------------------------------------
+
+std::vector<std::string> FileLines(const std::string& file) {
+  std::ifstream in(file, std::ios::binary);
+  std::vector<std::string> lines;
+  for (std::string line; std::getline(in, line);) lines.push_back(line);
+  return lines;
+}
+
+TEST(Dictionary, BundledEnglishListHasTheExactFormat) {
+  const std::string file = TARNWICK_WORDLIST;
+  if (!std::ifstream(file)) GTEST_SKIP() << file << " was not made";
+  const std::vector<std::string> lines = FileLines(file);
+  Harness h;
+  LoadThroughDialog(h, file);
+
+  ASSERT_TRUE(h.host.errors.empty());
+  EXPECT_GT(h.form.lngDictWords, 50000);
+  EXPECT_EQ(h.form.lngDictWords, static_cast<std::int32_t>(lines.size()));
+  for (std::size_t i = 0; i < lines.size(); ++i) {
+    // Every line ends CR LF and is a lower-case word, in sorted order, once.
+    ASSERT_EQ(lines[i], std::string(h.form.strDict(static_cast<std::int32_t>(i))) + "\r") << i;
+    ASSERT_EQ(lines[i].find_first_not_of("abcdefghijklmnopqrstuvwxyz"), lines[i].size() - 1) << i;
+    if (i > 0) {
+      ASSERT_LT(lines[i - 1], lines[i]) << i;
+    }
+  }
+  // Every letter begins words, so each slot is where its letter's words begin.
+  for (int c = 0; c < 26; ++c) {
+    ASSERT_LT(h.form.lngIndex[c], h.form.lngIndex[c + 1]) << char('a' + c);
+    EXPECT_TRUE(h.form.lngIndex[c] == 0 || h.form.strDict(h.form.lngIndex[c] - 1)[0] < 'a' + c);
+  }
+  ExpectEveryWordInItsRange(h.form.strDict, h.form.lngIndex);
+
+  h.SetCheck(C::chkSpell, true);
+  h.Find("listen");
+  EXPECT_EQ(h.Found(), (Words{"enlist", "inlets", "listen", "silent", "tinsel"}));
+}
+
+TEST(Dictionary, SystemWordListLoadsAsItIs) {
+  const std::string file = "/usr/share/dict/american-english";
+  if (!std::ifstream(file)) GTEST_SKIP() << file << " is not installed";
+  // LF line ends, capitalised names and apostrophes: the words are the lines
+  // that begin with a lower-case letter.
+  Words expected;
+  for (const std::string& line : FileLines(file)) {
+    if (!line.empty() && line[0] >= 'a' && line[0] <= 'z') expected.push_back(line);
+  }
+  Harness h;
+  LoadThroughDialog(h, file);
+
+  ASSERT_TRUE(h.host.errors.empty());
+  EXPECT_EQ(DictWords(h.form), expected);
+  ExpectEveryWordInItsRange(h.form.strDict, h.form.lngIndex);
+
+  h.SetCheck(C::chkSpell, true);
+  h.Find("listen");
+  EXPECT_EQ(h.Found(), (Words{"enlist", "inlets", "listen", "silent", "tinsel"}));
+}
+
+}  // namespace
