@@ -6,7 +6,9 @@
 
 // The picture sits in this static library, where nothing refers to it, so the
 // linker would leave it out unless it is registered by name.
-static void LoadPicture() { Q_INIT_RESOURCE(tarnwick); }
+static void LoadPicture() {
+  Q_INIT_RESOURCE(tarnwick);
+}
 
 QIcon AppIcon() {
   LoadPicture();
