@@ -13,7 +13,7 @@
 // --- LineReader ---------------------------------------------------------------
 
 LineReader::LineReader(std::size_t blockBytes) : block_(blockBytes > 0 ? blockBytes : 1) {
-  buf_.Resize(block_ + 1);
+  buf_.Resize(block_ + 1 + kLookAhead);
   buf_[0] = '\n';
 }
 
@@ -90,7 +90,7 @@ bool LineReader::Fill() {
   pos_ = 0;
   end_ = rest;
   // A line longer than a block keeps the whole of it in the buffer.
-  if (buf_.size() < rest + block_ + 1) buf_.Resize(rest + block_ + 1);
+  if (buf_.size() < rest + block_ + 1 + kLookAhead) buf_.Resize(rest + block_ + 1 + kLookAhead);
   ssize_t n;
   do {
     n = read(fd_, buf_.data() + end_, block_);
