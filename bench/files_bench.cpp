@@ -9,44 +9,16 @@
 #include <fcntl.h>
 #include <unistd.h>
 
-#include <cstdio>
-#include <cstdlib>
 #include <cstring>
-#include <filesystem>
-#include <random>
 #include <string>
 
 #include "bench/Floor.h"
+#include "bench/WordFile.h"
 #include "files/PageBuffer.h"
 #include "host/MemoryHost.h"
 #include "search/frmMain.h"
 
 namespace {
-
-constexpr int kLines = 1000001;
-
-// A generated list of kLines lower-case words in the dictionary format: CR LF
-// line ends, grouped by first letter a to z. Made once per run, in /tmp.
-const std::string& WordFile() {
-  static const std::string path = [] {
-    std::string name = (std::filesystem::temp_directory_path() / "tarnwick-bench-XXXXXX").string();
-    const int fd = mkstemp(name.data());
-    if (fd < 0) std::abort();
-    std::mt19937 random(12345);
-    std::string text;
-    for (int line = 0; line < kLines; ++line) {
-      text += static_cast<char>('a' + static_cast<long>(line) * 26 / kLines);
-      const int length = 2 + static_cast<int>(random() % 11);
-      for (int i = 1; i < length; ++i) text += static_cast<char>('a' + random() % 26);
-      text += "\r\n";
-    }
-    if (write(fd, text.data(), text.size()) != static_cast<ssize_t>(text.size())) std::abort();
-    close(fd);
-    std::atexit([] { std::remove(WordFile().c_str()); });
-    return name;
-  }();
-  return path;
-}
 
 void ReadAndSplit(const std::string& name) {
   const int fd = open(name.c_str(), O_RDONLY | O_CLOEXEC);
@@ -75,7 +47,8 @@ void BM_Load(benchmark::State& state) {
   MemoryHost host;
   frmMain form(host);
   AgainstFloor(
-      state, [&] { form.LoadDictionary(WordFile()); }, [&] { ReadAndSplit(WordFile()); });
+      state, [&] { form.LoadDictionary(WordFile(kLines)); },
+      [&] { ReadAndSplit(WordFile(kLines)); });
   if (form.lngDictWords != kLines) state.SkipWithError("not every line was loaded");
   state.counters["words"] = form.lngDictWords;
   state.counters["bytes_per_word"] =
@@ -89,7 +62,7 @@ void BM_Match(benchmark::State& state) {
   const bool shorter = state.range(0) != 0;
   MemoryHost host;
   frmMain form(host);
-  form.LoadDictionary(WordFile());
+  form.LoadDictionary(WordFile(kLines));
   host.UserEdit(Control::txtInput, "spcbmdartf");  // the commonest first letters
   host.UserClick(Control::chkSpell);
   host.UserClick(Control::chkText);

@@ -18,6 +18,7 @@
 
 #include "app/MainWindow.h"
 #include "bench/Floor.h"
+#include "bench/WordFile.h"
 #include "host/MemoryHost.h"
 #include "host/QtHost.h"
 #include "search/frmMain.h"
@@ -91,6 +92,45 @@ void BM_Responsiveness(benchmark::State& state) {
   state.counters["stop_ms"] = slowestStop;
 }
 BENCHMARK(BM_Responsiveness)->Unit(benchmark::kMillisecond)->Iterations(20);
+
+// The same for loading a word list of `range(0)` lines, grouped by letter or
+// shuffled (which the load must group itself once it has read the file).
+void BM_LoadResponsiveness(benchmark::State& state) {
+  const std::string& file = WordFile(static_cast<int>(state.range(0)), state.range(1) != 0);
+  Window w;
+  QTimer probe;
+  probe.setInterval(1);
+  std::vector<Clock::time_point> served;
+  QObject::connect(&probe, &QTimer::timeout, [&] { served.push_back(Clock::now()); });
+
+  double longestGap = 0;
+  for (auto _ : state) {
+    served.clear();
+    probe.start();
+    QCoreApplication::processEvents();
+    const Clock::time_point start = Clock::now();
+    w.form.LoadDictionary(file);
+    const Clock::time_point end = Clock::now();
+    QCoreApplication::processEvents();
+    probe.stop();
+    Clock::time_point last = start;
+    for (Clock::time_point t : served) {
+      if (t < start) continue;
+      longestGap = std::max(longestGap, Ms(std::min(t, end) - last));
+      last = std::min(t, end);
+    }
+    longestGap = std::max(longestGap, Ms(end - last));
+  }
+  state.counters["words"] = w.form.lngDictWords;
+  state.counters["longest_gap_ms"] = longestGap;
+}
+BENCHMARK(BM_LoadResponsiveness)
+    ->ArgNames({"lines", "shuffled"})
+    ->Args({kLines, 0})
+    ->Args({kLines, 1})
+    ->Args({5 * kLines, 0})
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(5);
 
 }  // namespace
 

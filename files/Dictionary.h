@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -163,7 +164,9 @@ class DictionaryBuilder {
 
   std::int32_t Count() const { return count_; }
   // Hands the words over, grouped and indexed; the builder is empty afterwards.
-  Dictionary Finish();
+  // Grouping a long unsorted list takes a while: `serve`, if given, is called
+  // every few hundred words meanwhile, so the window can serve its events.
+  Dictionary Finish(const std::function<void()>& serve = {});
 
   // The word count is a signed 32-bit figure and word offsets are 32-bit.
   static constexpr std::int32_t kMaxWords = 2147483647;
@@ -219,7 +222,7 @@ class DictionaryBuilder {
   // Makes room for at least one more word of `length` characters.
   void Grow(std::size_t length);
   // Lays the words out grouped by first letter, for a file that was not.
-  void Regroup(Dictionary& d);
+  void Regroup(Dictionary& d, const std::function<void()>& serve);
   void Clear();
 
   // Plain buffers filled in place, handed to a WordList by Finish:

@@ -57,7 +57,7 @@ void frmMain::LoadDictionary(const std::string& fileName) {
     file.Close();
     host_.DoEvents();
     try {
-      loaded = words.Finish();
+      loaded = words.Finish([this] { host_.DoEvents(); });
     } catch (const std::bad_alloc&) {
       error = file.Describe("there is not enough memory for it");
     }
