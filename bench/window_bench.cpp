@@ -18,6 +18,7 @@
 
 #include "app/MainWindow.h"
 #include "bench/Floor.h"
+#include "bench/WordFile.h"
 #include "host/MemoryHost.h"
 #include "host/QtHost.h"
 #include "search/frmMain.h"
@@ -59,31 +60,50 @@ void BM_SearchInWindow(benchmark::State& state) {
 }
 BENCHMARK(BM_SearchInWindow)->Unit(benchmark::kMillisecond)->Iterations(10);
 
+// A 1 ms timer that notes when events are really served: its ticks can only
+// run when the work lets the window serve events.
+struct Probe {
+  QTimer timer;
+  std::vector<Clock::time_point> served;
+
+  Probe() {
+    timer.setInterval(1);
+    QObject::connect(&timer, &QTimer::timeout, [this] { served.push_back(Clock::now()); });
+  }
+  void Start() {
+    served.clear();
+    timer.start();
+  }
+  // The longest time from `start` to `end` in which no events were served.
+  double LongestGap(Clock::time_point start, Clock::time_point end) {
+    timer.stop();
+    double longest = 0;
+    Clock::time_point last = start;
+    for (Clock::time_point t : served) {
+      if (t < start) continue;
+      t = std::min(t, end);
+      longest = std::max(longest, Ms(t - last));
+      last = t;
+    }
+    return std::max(longest, Ms(end - last));
+  }
+};
+
 // The longest time between two rounds of real event processing during a
 // search, and how long a Stop clicked part-way takes to end it.
 void BM_Responsiveness(benchmark::State& state) {
   Window w;
-  QTimer probe;
-  probe.setInterval(1);
-  std::vector<Clock::time_point> served;
-  QObject::connect(&probe, &QTimer::timeout, [&] { served.push_back(Clock::now()); });
-
+  Probe probe;
   double longestGap = 0;
   double slowestStop = 0;
   for (auto _ : state) {
-    served.clear();
     const auto stopAfter = std::chrono::milliseconds(30);
+    probe.Start();
     const Clock::time_point start = Clock::now();
     QTimer::singleShot(stopAfter, w.window.btnStop, &QPushButton::click);
-    probe.start();
     w.window.btnFind->click();
     const Clock::time_point end = Clock::now();
-    probe.stop();
-
-    for (std::size_t i = 1; i < served.size(); ++i) {
-      longestGap = std::max(longestGap, Ms(served[i] - served[i - 1]));
-    }
-    if (!served.empty()) longestGap = std::max(longestGap, Ms(served.front() - start));
+    longestGap = std::max(longestGap, probe.LongestGap(start, end));
     slowestStop = std::max(slowestStop, Ms(end - (start + stopAfter)));
     if (w.form.lngFound >= 9864100) state.SkipWithError("the search ended before the Stop");
   }
@@ -91,6 +111,32 @@ void BM_Responsiveness(benchmark::State& state) {
   state.counters["stop_ms"] = slowestStop;
 }
 BENCHMARK(BM_Responsiveness)->Unit(benchmark::kMillisecond)->Iterations(20);
+
+// The same for loading a word list of `range(0)` lines, grouped by letter or
+// shuffled (which the load must group itself once it has read the file).
+void BM_LoadResponsiveness(benchmark::State& state) {
+  const std::string& file = WordFile(static_cast<int>(state.range(0)), state.range(1) != 0);
+  Window w;
+  Probe probe;
+  double longestGap = 0;
+  for (auto _ : state) {
+    probe.Start();
+    QCoreApplication::processEvents();
+    const Clock::time_point start = Clock::now();
+    w.form.LoadDictionary(file);
+    const Clock::time_point end = Clock::now();
+    longestGap = std::max(longestGap, probe.LongestGap(start, end));
+  }
+  state.counters["words"] = w.form.lngDictWords;
+  state.counters["longest_gap_ms"] = longestGap;
+}
+BENCHMARK(BM_LoadResponsiveness)
+    ->ArgNames({"lines", "shuffled"})
+    ->Args({kLines, 0})
+    ->Args({kLines, 1})
+    ->Args({5 * kLines, 0})
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(5);
 
 }  // namespace
 

@@ -13,7 +13,7 @@
 // --- LineReader ---------------------------------------------------------------
 
 LineReader::LineReader(std::size_t blockBytes) : block_(blockBytes > 0 ? blockBytes : 1) {
-  buf_.Resize(block_ + 1);
+  buf_.Resize(block_ + 1 + kLookAhead);
   buf_[0] = '\n';
 }
 
@@ -90,7 +90,7 @@ bool LineReader::Fill() {
   pos_ = 0;
   end_ = rest;
   // A line longer than a block keeps the whole of it in the buffer.
-  if (buf_.size() < rest + block_ + 1) buf_.Resize(rest + block_ + 1);
+  if (buf_.size() < rest + block_ + 1 + kLookAhead) buf_.Resize(rest + block_ + 1 + kLookAhead);
   ssize_t n;
   do {
     n = read(fd_, buf_.data() + end_, block_);
@@ -164,7 +164,7 @@ void DictionaryBuilder::Clear() {
   grouped_ = true;
 }
 
-Dictionary DictionaryBuilder::Finish() {
+Dictionary DictionaryBuilder::Finish(const std::function<void()>& serve) {
   Dictionary d;
   std::int32_t start = 0;
   for (std::size_t c = 0; c < 26; ++c) {
@@ -185,13 +185,13 @@ Dictionary DictionaryBuilder::Finish() {
     d.words = WordList(std::move(offsets_), std::move(charBuf_));
     d.keys = std::move(keys_);
   } else {
-    Regroup(d);
+    Regroup(d, serve);
   }
   Clear();
   return d;
 }
 
-void DictionaryBuilder::Regroup(Dictionary& d) {
+void DictionaryBuilder::Regroup(Dictionary& d, const std::function<void()>& serve) {
   // Every word's place follows from the counts: the words of a letter go to
   // its slice, in file order. Reading the words in file order and writing 26
   // slices front to back keeps every access sequential.
@@ -217,6 +217,7 @@ void DictionaryBuilder::Regroup(Dictionary& d) {
   d.keys.Resize(count);
   ends[0] = 0;
   for (std::size_t i = 0; i < count; ++i) {
+    if (i % 256 == 255 && serve) serve();
     const std::size_t from = offsets_[i];
     const std::size_t length = offsets_[i + 1] - from;
     const std::size_t letter = static_cast<unsigned char>(charBuf_[from]) - 'a';

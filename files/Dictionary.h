@@ -4,8 +4,13 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <functional>
 #include <string>
 #include <string_view>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "files/PageBuffer.h"
 #include "files/WordKey.h"
@@ -41,16 +46,59 @@ class LineReader {
   // same pass over its bytes that finds its end.
   bool Next(std::string_view& line, wordkey::Key32& letters) {
     const auto* start = reinterpret_cast<const unsigned char*>(buf_.data() + pos_);
+#if defined(__SSE2__)
+    // A line of up to 15 characters, the common case, is found with one
+    // 16-byte comparison and its letters gathered without a branch: a loop
+    // that stops at the line end mispredicts its exit once a line, which
+    // costs more than the rest of the work on the line.
+    const __m128i chunk = _mm_loadu_si128(reinterpret_cast<const __m128i*>(start));
+    const auto ends = static_cast<unsigned>(_mm_movemask_epi8(_mm_or_si128(
+        _mm_cmpeq_epi8(chunk, _mm_set1_epi8('\n')), _mm_cmpeq_epi8(chunk, _mm_set1_epi8('\r')))));
+    if (ends != 0) {
+      const auto length = static_cast<unsigned>(__builtin_ctz(ends));
+      if (pos_ + length != end_) {
+        wordkey::Key32 mask = 0;
+        for (unsigned i = 0; i < 16; ++i) {
+          mask |= wordkey::kBits[start[i]] & (i < length ? ~wordkey::Key32{0} : 0);
+        }
+        letters = mask;
+        return TakeLine(line, length);
+      }
+    }
+#endif
     const auto* p = start;
     // buf_[end_] is an LF sentinel, so the scan needs no bound.
     wordkey::Key32 mask = 0;
     for (wordkey::Key32 bit; (bit = wordkey::kLineBits[*p]) != 0; ++p) mask |= bit;
     const auto length = static_cast<std::size_t>(p - start);
     if (pos_ + length == end_) return NextSlow(line, letters);
-    line = {buf_.data() + pos_, length};
     letters = mask;
-    pos_ += length + 1;
-    if (*p == '\r') {
+    return TakeLine(line, length);
+  }
+  // Empty unless reading failed: then a message for the user.
+  const std::string& Error() const {
+    return error_;
+  }
+  // The file's size when it was opened: a hint for sizing, not a promise.
+  std::uint64_t SizeHint() const {
+    return size_;
+  }
+  // Builds a message about this file for the user.
+  std::string Describe(std::string_view reason) const;
+  void Close();
+
+ private:
+  // Readable bytes past the sentinel: a line starting anywhere up to it can be
+  // looked at 16 bytes at a time (and copied so, see DictionaryBuilder::AddRead).
+  static constexpr std::size_t kLookAhead = 16;
+
+  // The line of `length` bytes at pos_, whose end is known to lie before end_;
+  // steps past it and its line end.
+  bool TakeLine(std::string_view& line, std::size_t length) {
+    line = {buf_.data() + pos_, length};
+    pos_ += length;
+    const char end = buf_[pos_++];
+    if (end == '\r') {
       if (pos_ < end_) {
         if (buf_[pos_] == '\n') ++pos_;
       } else {
@@ -59,15 +107,6 @@ class LineReader {
     }
     return true;
   }
-  // Empty unless reading failed: then a message for the user.
-  const std::string& Error() const { return error_; }
-  // The file's size when it was opened: a hint for sizing, not a promise.
-  std::uint64_t SizeHint() const { return size_; }
-  // Builds a message about this file for the user.
-  std::string Describe(std::string_view reason) const;
-  void Close();
-
- private:
   bool NextSlow(std::string_view& line, wordkey::Key32& letters);
   // Moves the unread rest to the front and reads more after it. False when
   // nothing more could be read (end of file or error).
@@ -114,16 +153,42 @@ class DictionaryBuilder {
 
   Added Add(std::string_view line) { return Add(line, wordkey::Letters(line)); }
   // The same, with the line's letter set already known.
-  Added Add(std::string_view line, wordkey::Key32 letters) {
+  Added Add(std::string_view line, wordkey::Key32 letters) { return AddWord<false>(line, letters); }
+  // The same, for a line with at least kReadAhead readable bytes from its start
+  // (LineReader's lines have them): a short word is then copied with one
+  // fixed-size move whatever its length, so the copy has no branch to mispredict.
+  static constexpr std::size_t kReadAhead = 16;
+  Added AddRead(std::string_view line, wordkey::Key32 letters) {
+    return AddWord<true>(line, letters);
+  }
+
+  std::int32_t Count() const { return count_; }
+  // Hands the words over, grouped and indexed; the builder is empty afterwards.
+  // Grouping a long unsorted list takes a while: `serve`, if given, is called
+  // every few hundred words meanwhile, so the window can serve its events.
+  Dictionary Finish(const std::function<void()>& serve = {});
+
+  // The word count is a signed 32-bit figure and word offsets are 32-bit.
+  static constexpr std::int32_t kMaxWords = 2147483647;
+  static constexpr std::uint64_t kMaxChars = 4294967295u;
+
+ private:
+  template <bool kPadded>
+  Added AddWord(std::string_view line, wordkey::Key32 letters) {
     const unsigned letter = line.empty() ? 26u : static_cast<unsigned char>(line[0]) - 'a';
     if (letter >= 26) return Added::notAWord;
     const std::size_t length = line.size();
     if (count_ == kMaxWords || chars_ + length > kMaxChars) return Added::full;
-    if (chars_ + length > charBuf_.capacity() ||
+    const std::size_t room = kPadded && length < kReadAhead ? kReadAhead : length;
+    if (chars_ + room > charBuf_.capacity() ||
         static_cast<std::size_t>(count_) + 2 > offsets_.capacity()) {
-      Grow(length);
+      Grow(room);
     }
-    CopyWord(charBuf_.data() + chars_, line);
+    if (kPadded && length <= kReadAhead) {
+      std::memcpy(charBuf_.data() + chars_, line.data(), kReadAhead);
+    } else {
+      CopyWord(charBuf_.data() + chars_, line);
+    }
     keys_[static_cast<std::size_t>(count_)] = wordkey::FromLetters(letters, length);
     chars_ += length;
     offsets_[static_cast<std::size_t>(++count_)] = static_cast<std::uint32_t>(chars_);
@@ -133,15 +198,6 @@ class DictionaryBuilder {
     return Added::word;
   }
 
-  std::int32_t Count() const { return count_; }
-  // Hands the words over, grouped and indexed; the builder is empty afterwards.
-  Dictionary Finish();
-
-  // The word count is a signed 32-bit figure and word offsets are 32-bit.
-  static constexpr std::int32_t kMaxWords = 2147483647;
-  static constexpr std::uint64_t kMaxChars = 4294967295u;
-
- private:
   // Copies a short word with two overlapping fixed-size moves instead of a
   // call: most words are 4 to 16 characters long.
   static void CopyWord(char* to, std::string_view word) {
@@ -166,7 +222,7 @@ class DictionaryBuilder {
   // Makes room for at least one more word of `length` characters.
   void Grow(std::size_t length);
   // Lays the words out grouped by first letter, for a file that was not.
-  void Regroup(Dictionary& d);
+  void Regroup(Dictionary& d, const std::function<void()>& serve);
   void Clear();
 
   // Plain buffers filled in place, handed to a WordList by Finish:

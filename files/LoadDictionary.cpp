@@ -34,7 +34,7 @@ void frmMain::LoadDictionary(const std::string& fileName) {
       wordkey::Key32 letters;
       int toCount = 100;  // words until the count is shown again
       while (blnRunning && file.Next(line, letters)) {
-        const DictionaryBuilder::Added added = words.Add(line, letters);
+        const DictionaryBuilder::Added added = words.AddRead(line, letters);
         if (added == DictionaryBuilder::Added::notAWord) continue;
         if (added == DictionaryBuilder::Added::full) {
           error = file.Describe("it holds more words than the program can count");
@@ -57,7 +57,7 @@ void frmMain::LoadDictionary(const std::string& fileName) {
     file.Close();
     host_.DoEvents();
     try {
-      loaded = words.Finish();
+      loaded = words.Finish([this] { host_.DoEvents(); });
     } catch (const std::bad_alloc&) {
       error = file.Describe("there is not enough memory for it");
     }
