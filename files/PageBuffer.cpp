@@ -16,7 +16,9 @@ std::size_t PageSize() {
   return size;
 }
 
-std::size_t RoundUp(std::size_t n, std::size_t to) { return (n + to - 1) / to * to; }
+std::size_t RoundUp(std::size_t n, std::size_t to) {
+  return (n + to - 1) / to * to;
+}
 
 // A fresh mapping; large ones start on a huge-page boundary so that all of
 // them can be backed by huge pages.
@@ -52,6 +54,8 @@ void* Remap(void* old, std::size_t oldBytes, std::size_t newBytes) {
   return p;
 }
 
-void Unmap(void* p, std::size_t bytes) { munmap(p, RoundUp(bytes, PageSize())); }
+void Unmap(void* p, std::size_t bytes) {
+  munmap(p, RoundUp(bytes, PageSize()));
+}
 
 }  // namespace pagebuffer_detail

@@ -21,7 +21,9 @@ struct ArrangementCase {
 };
 
 // Names the case in test listings instead of dumping its bytes.
-void PrintTo(const ArrangementCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const ArrangementCase& c, std::ostream* os) {
+  *os << c.name;
+}
 
 class Arrangements : public testing::TestWithParam<ArrangementCase> {};
 
@@ -52,8 +54,8 @@ INSTANTIATE_TEST_SUITE_P(
         ArrangementCase{"single_letter", "x", false, {"x"}},
         ArrangementCase{"single_letter_shorter", "x", true, {"x"}},
         ArrangementCase{"repeated_letter_repeats_words", "aa", false, {"aa", "aa"}},
-        ArrangementCase{"any_character_is_a_letter", "A1 ", false,
-                        {"A1 ", "A 1", "1A ", "1 A", " A1", " 1A"}}),
+        ArrangementCase{
+            "any_character_is_a_letter", "A1 ", false, {"A1 ", "A 1", "1A ", "1 A", " A1", " 1A"}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(Search, TenLettersFirstAndLastWords) {
