@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Installs the Debian packages the build, the tests and the benchmarks need.
+# Installs the Debian packages the build, the tests, the fuzz target and the
+# benchmarks need.
 # Safe to run again: it only installs what is missing. Runs as root (or via sudo).
 set -euo pipefail
 
@@ -8,6 +9,7 @@ packages=(
   qt6-base-dev libgl-dev
   fonts-liberation2 # a sans-serif narrow enough for the window's captions
   libgtest-dev libgmock-dev libbenchmark-dev
+  clang libclang-rt-14-dev  # the fuzz target: clang++ and its libFuzzer runtime
   wamerican  # the system word list the bundled English list is made from
 )
 
