@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
-# Installs the Debian packages the build, the tests and the benchmarks need,
-# and any further packages named on the command line (scripts/screenshot.sh
-# names its own). Safe to run again: it only installs what is missing. Runs as
-# root (or via sudo).
+# Installs the Debian packages the build, the tests, the fuzz target and the
+# benchmarks need, and any further packages named on the command line
+# (scripts/screenshot.sh names its own). Safe to run again: it only installs
+# what is missing. Runs as root (or via sudo).
 set -euo pipefail
 
 packages=(
@@ -10,9 +10,10 @@ packages=(
   qt6-base-dev qt6-svg-dev libgl-dev
   fonts-liberation2 # a sans-serif narrow enough for the window's captions
   libgtest-dev libgmock-dev libbenchmark-dev
-  wamerican          # the system word list the bundled English list is made from
-  desktop-file-utils # checks the menu entry
-  dpkg-dev           # dpkg-shlibdeps works out the Debian package's dependencies
+  clang libclang-rt-14-dev  # the fuzz target: clang++ and its libFuzzer runtime
+  wamerican                 # the system word list the bundled English list is made from
+  desktop-file-utils        # checks the menu entry
+  dpkg-dev                  # dpkg-shlibdeps works out the Debian package's dependencies
   "$@"
 )
 

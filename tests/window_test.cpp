@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <sys/time.h>
 
 #include <QApplication>
 #include <QCheckBox>
@@ -19,8 +20,11 @@
 #include <QTest>
 #include <QTimer>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <functional>
+#include <memory>
 #include <string>
 
 #include "app/MainWindow.h"
@@ -550,34 +554,95 @@ TEST(Window, ErrorsShowInACriticalMessage) {
 
 // --- closing -------------------------------------------------------------------
 
-// Closing the window runs in a child process, since it ends the program.
+// Asks the window to close, as its title bar's close button does, after saying
+// so on stderr. That the work is abandoned at once is shown by where the child
+// ends (inside the first pump, the work never coming back), not by a clock; the
+// alarm only keeps a close that fails to end the program from hanging the
+// suite: SIGALRM's default action kills the child, which fails the exit check.
+void Close(App& app, const std::string& note) {
+  std::fprintf(stderr, "%s\n", note.c_str());
+  itimerval hangGuard{};
+  hangGuard.it_value.tv_sec = 20;
+  setitimer(ITIMER_REAL, &hangGuard, nullptr);
+  app.window.close();
+}
+
+// A word list of `lines` lines, grouped by first letter: far more than a close
+// served at the load's first pump lets it read. Runs in the child, where a
+// file that cannot be written ends it with status 4.
+void WriteLongList(const QString& file, int lines) {
+  std::FILE* out = std::fopen(QFile::encodeName(file).constData(), "wb");
+  for (int i = 0; out != nullptr && i < lines; ++i) {
+    std::fprintf(out, "%c%07d\r\n", 'a' + static_cast<int>(std::int64_t{i} * 26 / lines), i);
+  }
+  if (out == nullptr || std::fclose(out) != 0) {
+    std::fprintf(stderr, "cannot write %s\n", QFile::encodeName(file).constData());
+    std::exit(4);
+  }
+}
+
+// Closing the window runs in a child process, since it ends the program. The
+// work it interrupts must never come back ("still running" exits with 3).
 TEST(WindowDeathTest, ClosingEndsTheProgramAtOnce) {
   GTEST_FLAG_SET(death_test_style, "threadsafe");
+  enum class Work { none, search, load };
   struct Row {
     const char* name;
-    bool searching;
+    Work work;
+    const char* said;  // what the child says when it closes the window
   };
-  for (const Row& r : {Row{"idle", false}, Row{"ten levels deep in a search", true}}) {
+  const Row rows[] = {
+      {"idle", Work::none, "closing idle"},
+      // Served by the search's first pump, below ten calls of the arrangement recursion.
+      {"ten levels deep in a search", Work::search, "closing after 10 words found"},
+      // Served by the load's first pump, which comes after 100 of 3,000,000 words.
+      {"in the middle of a dictionary load", Work::load, "closing after 100 words loaded"},
+  };
+  for (const Row& r : rows) {
     SCOPED_TRACE(r.name);
     EXPECT_EXIT(
         {
           App app;
-          if (!r.searching) {
-            app.window.close();
-          } else {
-            app.Type("abcdefghij");
-            QTest::mouseClick(app.window.chkShort, Qt::LeftButton);
-            // Served by the search's first pump, below ten calls of the arrangement recursion.
-            QTimer::singleShot(0, [&] {
-              std::fprintf(stderr, "closing after %d words\n", app.form.lngFound);
-              app.window.close();
-            });
-            QTest::mouseClick(app.window.btnFind, Qt::LeftButton);
+          switch (r.work) {
+            case Work::none:
+              Close(app, "closing idle");
+              break;
+            case Work::search:
+              app.Type("abcdefghij");
+              QTest::mouseClick(app.window.chkShort, Qt::LeftButton);
+              QTimer::singleShot(0, [&] {
+                Close(app, "closing after " + std::to_string(app.form.lngFound) + " words found");
+              });
+              QTest::mouseClick(app.window.btnFind, Qt::LeftButton);
+              break;
+            case Work::load: {
+              auto folder = std::make_unique<QTemporaryDir>();
+              const QString file = folder->filePath("long.txt");
+              WriteLongList(file, 3000000);
+              // The Load Dictionary command, with the file chosen in its dialog.
+              InNextDialog([&](QWidget* w) {
+                auto* dialog = qobject_cast<QFileDialog*>(w);
+                ASSERT_NE(dialog, nullptr);
+                dialog->selectFile(file);
+                static_cast<QDialog*>(dialog)->accept();
+              });
+              // Closes in the first round of events served once the load runs.
+              QTimer watch;
+              QObject::connect(&watch, &QTimer::timeout, [&] {
+                if (!app.host.Busy()) return;
+                watch.stop();
+                folder.reset();  // the open file stays readable; the folder is gone
+                Close(app, "closing after " + app.host.Text(C::lblNumDictWords) + " words loaded");
+              });
+              watch.start(0);
+              QTest::mouseClick(app.window.btnLoadDict, Qt::LeftButton);
+              break;
+            }
           }
           std::fprintf(stderr, "still running\n");
           std::exit(3);
         },
-        testing::ExitedWithCode(0), r.searching ? "closing after 10 words" : "");
+        testing::ExitedWithCode(0), r.said);
   }
 }
 
