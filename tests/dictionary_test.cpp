@@ -329,6 +329,30 @@ TEST(Dictionary, CloseDuringLoadEndsTheProgram) {
   EXPECT_TRUE(h.form.strDict.Empty());
 }
 
+TEST(Dictionary, WindowIsServedWhileAnUnsortedListIsGrouped) {
+  // 1,000 words: the reading pumps 10 times, then once more at the end; only
+  // grouping an unsorted list pumps after that.
+  std::vector<std::string> words;
+  for (int i = 0; i < 1000; ++i) words.push_back(std::string(1, 'a' + (i * 7) % 26) + "x");
+  struct Row {
+    const char* name;
+    bool sorted;
+    bool servedWhileGrouping;
+  };
+  for (Row r : {Row{"grouped", true, false}, Row{"unsorted", false, true}}) {
+    SCOPED_TRACE(r.name);
+    std::vector<std::string> lines = words;
+    if (r.sorted) std::sort(lines.begin(), lines.end());
+    TempFolder folder;
+    Harness h;
+    bool served = false;
+    h.host.At(12, [&](MemoryHost&) { served = true; });
+    LoadThroughDialog(h, folder.Write("list.txt", CrLfLines(lines)));
+    EXPECT_EQ(served, r.servedWhileGrouping);
+    EXPECT_EQ(h.form.lngDictWords, 1000);
+  }
+}
+
 // --- real word lists --------------------------------------------------------------
 
 std::vector<std::string> FileLines(const std::string& file) {
