@@ -20,17 +20,19 @@ double FastestMs(int runs, Job&& job) {
   return best;
 }
 
-// Runs `job` once per benchmark iteration and reports its fastest run beside
-// the fastest of `floorRuns` runs of `floor`, measured in the same process, and
-// the ratio of the two.
+// Runs `job` and then `floor` once per benchmark iteration and reports the
+// fastest run of each and their ratio. Running them in turn, rather than all of
+// one and then all of the other, lets both see the same machine: on a shared
+// virtual machine its speed drifts by tens of percent within a minute.
 template <typename Job, typename FloorJob>
-void AgainstFloor(benchmark::State& state, Job&& job, FloorJob&& floor, int floorRuns = 7) {
-  const double floorMs = FastestMs(floorRuns, floor);
+void AgainstFloor(benchmark::State& state, Job&& job, FloorJob&& floor) {
   double best = std::numeric_limits<double>::infinity();
+  double floorBest = std::numeric_limits<double>::infinity();
   for (auto _ : state) {
     best = std::min(best, FastestMs(1, job));
+    floorBest = std::min(floorBest, FastestMs(1, floor));
   }
   state.counters["ms"] = best;
-  state.counters["floor_ms"] = floorMs;
-  state.counters["x_floor"] = best / floorMs;
+  state.counters["floor_ms"] = floorBest;
+  state.counters["x_floor"] = best / floorBest;
 }
