@@ -105,9 +105,6 @@ void QtHost::Attach(Control c, QWidget* widget) {
     });
   } else if (auto* button = qobject_cast<QAbstractButton*>(widget)) {
     connect(button, &QAbstractButton::clicked, this, [this, c] {
-      // The event loop is serving events right now: work this click starts
-      // (a search, a load) owes the window its next round a frame from here.
-      lastEvents_ = std::chrono::steady_clock::now();
       UserClick(c);
       Sync();
     });
