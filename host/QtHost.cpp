@@ -38,6 +38,16 @@ std::size_t LogicLength(const QString& text) {
   return static_cast<std::size_t>(text.size() + text.count(QLatin1Char('\n')));
 }
 
+// The view's text as it holds it. toPlainText() would turn a no-break space
+// (Latin-1 A0, which the input box accepts) into a plain space, so the view
+// would never seem to show what the logic gave it.
+QString ViewText(const QPlainTextEdit& view) {
+  QString text = view.document()->toRawText();
+  text.replace(QChar::ParagraphSeparator, QLatin1Char('\n'));
+  text.replace(QChar::LineSeparator, QLatin1Char('\n'));  // Shift+Enter
+  return text;
+}
+
 }  // namespace
 
 QString ToWidgetText(std::string_view text) {
@@ -113,7 +123,7 @@ void QtHost::Attach(Control c, QWidget* widget) {
 
 void QtHost::OutputEdited() {
   if (syncing_) return;
-  QString now = output_->toPlainText();
+  QString now = ViewText(*output_);
   const std::size_t limit = State(Control::txtOutput).maxLength;
   std::size_t length = LogicLength(now);
   if (length > limit) {
@@ -153,7 +163,7 @@ void QtHost::OutputEdited() {
     cursor.removeSelectedText();
     cursor.endEditBlock();
     syncing_ = false;
-    now = output_->toPlainText();
+    now = ViewText(*output_);
   }
   outputShown_ = now;
   UserEdit(Control::txtOutput, FromWidgetText(now));
@@ -210,7 +220,7 @@ void QtHost::Apply(Control c) {
       } else {
         output_->setPlainText(text);
       }
-      outputShown_ = output_->toPlainText();
+      outputShown_ = ViewText(*output_);
     }
   } else if (auto* label = qobject_cast<QLabel*>(widget)) {
     label->setText(ToWidgetText(s.text));

@@ -340,6 +340,21 @@ TEST(Window, OutputViewHoldsTenThousandCharacters) {
   EXPECT_EQ(app.host.Text(C::txtOutput), "ab\r\ncd");
 }
 
+TEST(Window, OutputViewKeepsNoBreakSpaces) {
+  // The input box takes Latin-1 A0, so found words can hold it; the view must
+  // keep it as it is, not turn it into a plain space.
+  App app;
+  const std::string words =
+      "a\xa0"
+      "b\r\n\xa0"
+      "ab";
+  app.host.SetText(C::txtOutput, words);
+  app.host.Sync();
+  app.window.txtOutput->moveCursor(QTextCursor::End);
+  QTest::keyClicks(app.window.txtOutput, "x");
+  EXPECT_EQ(app.host.Text(C::txtOutput), words + "x");
+}
+
 TEST(Window, ShorterWordsTickedShowsTheNewCountAtOnce) {
   App app;
   app.Type("abcd");
