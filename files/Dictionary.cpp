@@ -136,14 +136,15 @@ void DictionaryBuilder::Reserve(std::uint64_t fileBytes) {
     ReserveWhole(offsets_, static_cast<std::size_t>(words) + 1);
     ReserveWhole(keys_, static_cast<std::size_t>(words) + 1);
   } catch (const std::bad_alloc&) {
-    // The system would not promise that much at once: grow while reading instead.
+    // The system would not promise that much at once: grow while reading
+    // instead (whichever buffers did get their room keep it).
   }
 }
 
 void DictionaryBuilder::Grow(std::size_t length) {
   const std::size_t words = static_cast<std::size_t>(count_) + 2;
-  if (words > offsets_.capacity()) {
-    const std::size_t room = std::max({words, offsets_.capacity() * 2, std::size_t{4096}});
+  if (words > WordRoom()) {
+    const std::size_t room = std::max({words, WordRoom() * 2, std::size_t{4096}});
     ReserveWhole(offsets_, room);
     ReserveWhole(keys_, room);
   }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <algorithm>
 #include <array>
 #include <cstddef>
 #include <cstdint>
@@ -180,8 +181,7 @@ class DictionaryBuilder {
     const std::size_t length = line.size();
     if (count_ == kMaxWords || chars_ + length > kMaxChars) return Added::full;
     const std::size_t room = kPadded && length < kReadAhead ? kReadAhead : length;
-    if (chars_ + room > charBuf_.capacity() ||
-        static_cast<std::size_t>(count_) + 2 > offsets_.capacity()) {
+    if (chars_ + room > charBuf_.capacity() || static_cast<std::size_t>(count_) + 2 > WordRoom()) {
       Grow(room);
     }
     if (kPadded && length <= kReadAhead) {
@@ -197,6 +197,11 @@ class DictionaryBuilder {
     ++perLetter_[letter];
     return Added::word;
   }
+
+  // How many words' offsets and keys there is room for, counting the leading
+  // offset 0. Either array may have less room than the other when a reserve
+  // was only partly granted.
+  std::size_t WordRoom() const { return std::min(offsets_.capacity(), keys_.capacity() + 1); }
 
   // Copies a short word with two overlapping fixed-size moves instead of a
   // call: most words are 4 to 16 characters long.

@@ -1,8 +1,11 @@
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <array>
+#include <cstdio>
 #include <fstream>
 #include <initializer_list>
 #include <ostream>
@@ -144,6 +147,40 @@ TEST_P(FileShapes, ReadsTheSameWhateverTheBlockSize) {
 
 INSTANTIATE_TEST_SUITE_P(Dictionary, FileShapes, testing::ValuesIn(kFiles),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// Caps the address space just above what the characters and offsets of a
+// 400 MB file take, so a reserve for such a file is granted only in part: the
+// keys get no room up front and must grow as words come. Ends the process:
+// 0 when every word is held right.
+[[noreturn]] void BuildUnderAddressCap() {
+  long pages = 0;
+  if (std::FILE* statm = std::fopen("/proc/self/statm", "r")) {
+    if (std::fscanf(statm, "%ld", &pages) != 1) pages = 0;
+    std::fclose(statm);
+  }
+  constexpr rlim_t kFile = rlim_t{400} << 20;
+  const rlim_t limit = static_cast<rlim_t>(pages) * static_cast<rlim_t>(sysconf(_SC_PAGESIZE)) +
+                       3 * kFile + (rlim_t{300} << 20);
+  const rlimit cap{limit, limit};
+  if (pages == 0 || setrlimit(RLIMIT_AS, &cap) != 0) std::_Exit(2);
+  DictionaryBuilder builder;
+  builder.Reserve(kFile);
+  for (int i = 0; i < 100000; ++i) builder.Add(i % 2 == 0 ? "apple" : "banana");
+  Dictionary d = builder.Finish();
+  const bool right = d.words.Count() == 100000 && d.index[1] == 50000 &&
+                     d.words(99999) == "banana" && d.keys[99999] == wordkey::Key("banana");
+  std::_Exit(right ? 0 : 3);
+}
+
+// In a child process, which the cap would otherwise hamper.
+TEST(DictionaryDeathTest, ReserveGrantedInPartStillHoldsEveryWord) {
+#if defined(__SANITIZE_ADDRESS__)
+  GTEST_SKIP() << "AddressSanitizer needs far more address space than the cap leaves";
+#else
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  EXPECT_EXIT(BuildUnderAddressCap(), testing::ExitedWithCode(0), "");
+#endif
+}
 
 TEST(Dictionary, LinesSplitAcrossBlockEdges) {
   const std::string longWord(1000, 'q');
