@@ -14,7 +14,7 @@ struct Harness {
 
   void Type(std::string_view text) { host.UserEdit(Control::txtInput, text); }
   void Click(Control c) { host.UserClick(c); }
-  // Types `input`, ticks the named check boxes to the given state, and clicks Find.
+  // Types `input` into the input box and clicks Find.
   void Find(std::string_view input) {
     Type(input);
     Click(Control::btnFind);

@@ -22,6 +22,7 @@
 #include <vector>
 
 #include "tests/Harness.h"
+#include "tests/TempFolder.h"
 
 namespace {
 
@@ -32,20 +33,7 @@ namespace fs = std::filesystem;
 
 // --- tiny fixtures -------------------------------------------------------------
 
-// A fresh folder for one test, removed with everything in it afterwards.
-struct Scratch {
-  Scratch() {
-    std::string name = testing::TempDir() + "tarnwick_save_XXXXXX";
-    if (mkdtemp(name.data()) == nullptr) ADD_FAILURE() << "mkdtemp: " << std::strerror(errno);
-    dir = name;
-  }
-  ~Scratch() {
-    std::error_code ignored;
-    fs::remove_all(dir, ignored);
-  }
-  std::string operator/(const std::string& name) const { return dir + "/" + name; }
-  std::string dir;
-};
+using Scratch = TempFolder;
 
 std::string ReadFile(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
@@ -112,7 +100,7 @@ TEST(SaveOutput, AbcWritesSixWordsInThirtyBytes) {
   EXPECT_EQ(ReadFile(s / "out.txt"), "abc\r\nacb\r\nbac\r\nbca\r\ncab\r\ncba\r\n");
   EXPECT_EQ(fs::file_size(s / "out.txt"), 30u);
   EXPECT_TRUE(h.host.errors.empty());
-  EXPECT_EQ(Entries(s.dir), Words{"out.txt"});  // no temporary file left over
+  EXPECT_EQ(Entries(s.Dir()), Words{"out.txt"});  // no temporary file left over
 }
 
 TEST(SaveOutput, WritesTheFoundListInOrder) {
@@ -170,7 +158,7 @@ TEST(SaveOutput, ReplacesAnExistingFileAndSavesTheSameTwice) {
   EXPECT_EQ(first, FileOf(h.Found()));
   EXPECT_EQ(ReadFile(s / "out.txt"), first);
   EXPECT_EQ(ReadFile(s / "copy.txt"), first);
-  EXPECT_EQ(Entries(s.dir), (Words{"copy.txt", "out.txt"}));
+  EXPECT_EQ(Entries(s.Dir()), (Words{"copy.txt", "out.txt"}));
   EXPECT_TRUE(h.host.errors.empty());
 }
 
@@ -179,7 +167,7 @@ TEST(SaveOutput, CancelledDialogDoesNothing) {
   Harness h;
   h.Find("abc");
   h.Click(C::btnSaveOutput);  // no answer queued: the dialog was cancelled
-  EXPECT_TRUE(Entries(s.dir).empty());
+  EXPECT_TRUE(Entries(s.Dir()).empty());
   EXPECT_TRUE(h.host.errors.empty());
   EXPECT_EQ(h.form.lngFound, 6);
 }
@@ -227,7 +215,7 @@ TEST(SaveOutput, NothingFoundWritesAnEmptyFile) {
     ASSERT_TRUE(fs::exists(s / "new.txt"));
     EXPECT_EQ(fs::file_size(s / "new.txt"), 0u);
     EXPECT_EQ(fs::file_size(s / "old.txt"), 0u);
-    EXPECT_EQ(Entries(s.dir), (Words{"new.txt", "old.txt"}));
+    EXPECT_EQ(Entries(s.Dir()), (Words{"new.txt", "old.txt"}));
   }
 }
 
@@ -262,8 +250,8 @@ TEST(SaveOutput, KeepsPermissionsAndLinks) {
   EXPECT_EQ(ReadFile(s / "later.txt"), words);
 
   EXPECT_TRUE(h.host.errors.empty());
-  EXPECT_EQ(Entries(s.dir), (Words{"dangling.txt", "later.txt", "link.txt", "new.txt",
-                                   "private.txt", "target.txt"}));
+  EXPECT_EQ(Entries(s.Dir()), (Words{"dangling.txt", "later.txt", "link.txt", "new.txt",
+                                     "private.txt", "target.txt"}));
   umask(oldMask);
 }
 
@@ -364,7 +352,7 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(FaultCase{"read_only_existing_file", "abcd",
                               [](const Scratch& s, Trap& t) {
                                 t.target = t.oldFile = s / "out.txt";
-                                t.watched = s.dir;
+                                t.watched = s.Dir();
                                 WriteFile(t.target, kOld);
                                 MakeReadOnly(t.target, t);
                               }},
@@ -391,13 +379,13 @@ INSTANTIATE_TEST_SUITE_P(
                               [](const Scratch& s, Trap& t) {
                                 t.target = s / "pipe";
                                 mkfifo(t.target.c_str(), 0600);
-                                t.watched = s.dir;
+                                t.watched = s.Dir();
                                 t.reason = "not a regular file";
                               }},
                     FaultCase{"folder_that_does_not_exist", "abcd",
                               [](const Scratch& s, Trap& t) {
                                 t.target = s / "missing/out.txt";
-                                t.watched = s.dir;
+                                t.watched = s.Dir();
                                 t.reason = std::strerror(ENOENT);
                               }},
                     // A disk that fills after a few bytes: the file size limit makes every
@@ -405,7 +393,7 @@ INSTANTIATE_TEST_SUITE_P(
                     FaultCase{"disk_full_after_ten_bytes", "abcd",
                               [](const Scratch& s, Trap& t) {
                                 t.target = t.oldFile = s / "out.txt";
-                                t.watched = s.dir;
+                                t.watched = s.Dir();
                                 WriteFile(t.target, kOld);
                                 rlimit old{};
                                 getrlimit(RLIMIT_FSIZE, &old);
