@@ -5,8 +5,12 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMoveEvent>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScreen>
+#include <QShowEvent>
+#include <algorithm>
 #include <cmath>
 
 #include "app/AppIcon.h"
@@ -34,9 +38,16 @@ QLabel* ValueLabel(QWidget* parent, const char* name, QRect place) {
   return label;
 }
 
-void Paint(QWidget* w, QPalette::ColorRole role, const QColor& colour) {
+// A control whose background is fixed light grey gets a fixed text colour too:
+// the theme's own text colour is chosen for the theme's background, and a dark
+// theme's near-white text on light grey cannot be read. Black gives 11.5:1 on
+// the grey, and the greyed text of a disabled control still gives 4.6:1.
+void PaintLightGrey(QWidget* w, QPalette::ColorRole background, QPalette::ColorRole text) {
   QPalette palette = w->palette();
-  palette.setColor(role, colour);
+  palette.setColor(background, kLightGrey);
+  palette.setColor(QPalette::Active, text, Qt::black);
+  palette.setColor(QPalette::Inactive, text, Qt::black);
+  palette.setColor(QPalette::Disabled, text, QColor(77, 77, 77));
   w->setPalette(palette);
 }
 
@@ -71,7 +82,7 @@ MainWindow::MainWindow() {
   btnFind = Make<QPushButton>(this, "btnFind", Twips(2940, 4680, 1695, 390),
                               QStringLiteral("&Find Anagrams"));
   btnFind->setDefault(true);
-  Paint(btnFind, QPalette::Button, kLightGrey);
+  PaintLightGrey(btnFind, QPalette::Button, QPalette::ButtonText);
 
   Frame2 = Make<QGroupBox>(this, "Frame2", Twips(2940, 60, 1695, 4515),
                            QStringLiteral("Anagram Output"));
@@ -80,7 +91,7 @@ MainWindow::MainWindow() {
   txtOutput->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   txtOutput->setTabChangesFocus(true);
   txtOutput->setAccessibleName(QStringLiteral("Anagram Output"));
-  Paint(txtOutput, QPalette::Base, kLightGrey);
+  PaintLightGrey(txtOutput, QPalette::Base, QPalette::Text);
 
   Frame1 =
       Make<QGroupBox>(this, "Frame1", Twips(60, 60, 2775, 915), QStringLiteral("Anagram Input"));
@@ -116,7 +127,7 @@ MainWindow::MainWindow() {
   Label3 =
       Make<QLabel>(Frame5, "Label3", Twips(120, 870, 1215, 285), QStringLiteral("Words Found:"));
   Label3->setAutoFillBackground(true);
-  Paint(Label3, QPalette::Window, kLightGrey);
+  PaintLightGrey(Label3, QPalette::Window, QPalette::WindowText);
   Label2 = Make<QLabel>(Frame5, "Label2", Twips(120, 270, 1215, 285),
                         QStringLiteral("Potential Words:"));
   Label1 =
@@ -141,6 +152,38 @@ MainWindow::MainWindow() {
   for (QWidget* w : order) w->installEventFilter(this);
   installEventFilter(this);
   txtInput->setFocus();
+}
+
+QPoint MainWindow::KeepInside(const QRect& frame, const QRect& available) {
+  QPoint place = frame.topLeft();
+  place.rx() -= std::max(0, frame.right() - available.right());
+  place.ry() -= std::max(0, frame.bottom() - available.bottom());
+  place.rx() = std::max(place.x(), available.left());
+  place.ry() = std::max(place.y(), available.top());
+  return place;
+}
+
+void MainWindow::KeepOnScreen() {
+  if (QScreen* screen = this->screen()) {
+    const QRect frame = frameGeometry();
+    const QPoint place = KeepInside(frame, screen->availableGeometry());
+    if (place != frame.topLeft()) move(place);
+  }
+}
+
+void MainWindow::showEvent(QShowEvent* event) {
+  QWidget::showEvent(event);
+  if (!event->spontaneous() && !framePlaced_) KeepOnScreen();
+}
+
+void MainWindow::moveEvent(QMoveEvent* event) {
+  QWidget::moveEvent(event);
+  // The first move that comes with a frame is the window manager framing the
+  // window: now the whole window, title bar included, can be kept on screen.
+  if (!framePlaced_ && isVisible() && frameGeometry() != geometry()) {
+    framePlaced_ = true;
+    KeepOnScreen();
+  }
 }
 
 QtWidgets MainWindow::Widgets() {

@@ -30,6 +30,11 @@ class MainWindow final : public QWidget {
   // Twips, the unit the layout is drawn in, as logical pixels (15 to a pixel).
   static QRect Twips(int left, int top, int width, int height);
 
+  // Where a window whose frame is `frame` goes so that it lies within
+  // `available`: where it is if it fits, otherwise moved in just enough, and
+  // where it cannot fit, its top-left corner on the screen.
+  static QPoint KeepInside(const QRect& frame, const QRect& available);
+
   QPushButton* btnSaveOutput;
   QPushButton* btnLoadDict;
   QPushButton* btnReset;
@@ -62,4 +67,13 @@ class MainWindow final : public QWidget {
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
+  void showEvent(QShowEvent* event) override;
+  void moveEvent(QMoveEvent* event) override;
+
+ private:
+  void KeepOnScreen();
+
+  // The window manager's frame is known only once the window is mapped; until
+  // then the window is kept on screen by its client area alone.
+  bool framePlaced_ = false;
 };

@@ -4,9 +4,14 @@
 void frmMain::SaveOutputCommand() {
   const std::string fileName = host_.SaveDialog();
   if (fileName.empty()) return;
+  // A large list takes a while to write and serves no events meanwhile: first
+  // the window shows itself without the dialog, with the busy pointer.
+  host_.SetBusy(true);
+  host_.Redraw();
   // The list was sized for every possible word; only the found ones are kept.
   strParts.ShrinkToFit();
   const std::string error = WriteWordFile(fileName, strParts, lngFound);
+  host_.SetBusy(false);
   // The found list stays as it is either way, so the user can try elsewhere.
   if (!error.empty()) host_.ShowError(error);
 }

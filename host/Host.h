@@ -107,6 +107,10 @@ class Host {
   virtual std::string OpenDialog() = 0;
   // Shows the save dialog and returns the chosen file name; empty when cancelled.
   virtual std::string SaveDialog() = 0;
+  // Puts the window on screen as the mirror has it now, before work that serves
+  // no events (a dialog just closed leaves its image until then). Runs no
+  // handler, so nothing the user does can cut into the caller's work.
+  virtual void Redraw() = 0;
   // Time of day: seconds since midnight, with a fraction.
   virtual double Clock() = 0;
   // Tells the user something went wrong.

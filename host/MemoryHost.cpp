@@ -32,6 +32,12 @@ std::string MemoryHost::SaveDialog() {
   return name;
 }
 
+void MemoryHost::Redraw() {
+  ++redraws;
+  if (onRedraw) onRedraw(*this);
+  ClearDirty();
+}
+
 void MemoryHost::End() {
   ended = true;
   throw ProgramEnded{};

@@ -38,9 +38,13 @@ class MemoryHost final : public Host {
 
   std::vector<std::string> errors;
   bool ended = false;
+  // Called at every Redraw, with the mirror as it would be drawn.
+  Action onRedraw;
+  int redraws = 0;
 
   std::string OpenDialog() override;
   std::string SaveDialog() override;
+  void Redraw() override;
   double Clock() override { return now; }
   void ShowError(std::string_view message) override { errors.emplace_back(message); }
   [[noreturn]] void End() override;

@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFileDialog>
 #include <QLabel>
 #include <QLineEdit>
@@ -13,8 +14,10 @@
 #include <QStandardPaths>
 #include <QTextCursor>
 #include <QTextDocument>
+#include <QThread>
 #include <QTime>
 #include <QValidator>
+#include <QWindow>
 #include <cstdio>
 #include <cstdlib>
 
@@ -47,6 +50,21 @@ QString ViewText(const QPlainTextEdit& view) {
   text.replace(QChar::LineSeparator, QLatin1Char('\n'));  // Shift+Enter
   return text;
 }
+
+// Notes when a window is told that (part of) it is exposed and must be drawn.
+class ExposeWatch final : public QObject {
+ public:
+  explicit ExposeWatch(QWindow* window) : window_(window) { window_->installEventFilter(this); }
+  ~ExposeWatch() override { window_->removeEventFilter(this); }
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (watched == window_ && event->type() == QEvent::Expose) seen = true;
+    return false;
+  }
+  bool seen = false;
+
+ private:
+  QWindow* window_;
+};
 
 }  // namespace
 
@@ -269,16 +287,47 @@ QFileDialog& QtHost::Dialog(std::unique_ptr<QFileDialog>& dialog, bool save) {
   return *dialog;
 }
 
-std::string QtHost::OpenDialog() {
-  QFileDialog& dialog = Dialog(openDialog_, false);
-  if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return {};
+std::string QtHost::RunDialog(QFileDialog& dialog) {
+  const int answer = dialog.exec();
+  closedDialog_ = dialog.frameGeometry();
+  // The file-name box's completion list is a pop-up of its own: accepting the
+  // dialog with Enter while it shows hides the dialog and leaves the list on
+  // screen, holding the keyboard and the mouse. Once the dialog has closed,
+  // nothing of it may stay; any pop-up still open is one of its.
+  while (QWidget* popup = QApplication::activePopupWidget()) {
+    popup->hide();
+  }
+  if (answer != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return {};
   return QFile::encodeName(dialog.selectedFiles().front()).toStdString();
 }
 
+std::string QtHost::OpenDialog() {
+  return RunDialog(Dialog(openDialog_, false));
+}
+
 std::string QtHost::SaveDialog() {
-  QFileDialog& dialog = Dialog(saveDialog_, true);
-  if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return {};
-  return QFile::encodeName(dialog.selectedFiles().front()).toStdString();
+  return RunDialog(Dialog(saveDialog_, true));
+}
+
+void QtHost::Redraw() {
+  Sync();
+  // A dialog that covered the window leaves its image there until the window
+  // manager has taken its frame away and the uncovered part is drawn again,
+  // which happens when the window is told it is exposed. Until then (for a
+  // moment at most) serve everything but the user's input, which waits.
+  QWindow* window = widgets_.window->windowHandle();
+  if (window != nullptr && closedDialog_.intersects(widgets_.window->frameGeometry())) {
+    ExposeWatch watch(window);
+    QElapsedTimer waited;
+    waited.start();
+    while (!watch.seen && waited.elapsed() < kDialogGone.count()) {
+      QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+      if (!watch.seen) QThread::msleep(1);
+    }
+  }
+  closedDialog_ = {};
+  // Sends what is still queued for the screen, the busy pointer among it.
+  QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
 }
 
 double QtHost::Clock() {

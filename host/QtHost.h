@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QObject>
+#include <QRect>
 #include <QString>
 #include <QTimer>
 #include <array>
@@ -51,6 +52,7 @@ class QtHost final : public QObject, public Host {
 
   std::string OpenDialog() override;
   std::string SaveDialog() override;
+  void Redraw() override;
   double Clock() override;
   void ShowError(std::string_view message) override;
   [[noreturn]] void End() override;
@@ -66,6 +68,9 @@ class QtHost final : public QObject, public Host {
   // 15 ms.
   static constexpr std::chrono::milliseconds kFrame{12};
   static constexpr std::uint64_t kClockStride = 256;
+  // How long Redraw waits at most for the window manager to take a closed
+  // dialog off the window.
+  static constexpr std::chrono::milliseconds kDialogGone{100};
 
  protected:
   void Pump() override;
@@ -76,6 +81,7 @@ class QtHost final : public QObject, public Host {
   void Apply(Control c);
   void OutputEdited();
   QFileDialog& Dialog(std::unique_ptr<QFileDialog>& dialog, bool save);
+  std::string RunDialog(QFileDialog& dialog);
 
   QtWidgets widgets_;
   QLineEdit* input_ = nullptr;
@@ -86,6 +92,9 @@ class QtHost final : public QObject, public Host {
   QString wordListFolder_;
   std::unique_ptr<QFileDialog> openDialog_;
   std::unique_ptr<QFileDialog> saveDialog_;
+  // Where the last dialog was on screen when it closed, until the window is
+  // drawn again.
+  QRect closedDialog_;
   std::chrono::steady_clock::time_point lastEvents_{};
   std::uint64_t eventRounds_ = 0;
   bool syncing_ = false;
