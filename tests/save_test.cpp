@@ -103,6 +103,36 @@ TEST(SaveOutput, AbcWritesSixWordsInThirtyBytes) {
   EXPECT_EQ(Entries(s.Dir()), Words{"out.txt"});  // no temporary file left over
 }
 
+// Writing a large list serves no events: the window is drawn without the dialog
+// and with the busy pointer first, and the default pointer comes back after.
+TEST(SaveOutput, RedrawsWithTheBusyPointerBeforeWriting) {
+  Scratch s;
+  Harness h;
+  h.Find("abc");
+  bool busyAtRedraw = false;
+  bool writtenAtRedraw = true;
+  h.host.onRedraw = [&](MemoryHost& host) {
+    busyAtRedraw = host.Busy();
+    writtenAtRedraw = fs::exists(s / "out.txt");
+  };
+  Save(h, s / "out.txt");
+  EXPECT_EQ(h.host.redraws, 1);
+  EXPECT_TRUE(busyAtRedraw);
+  EXPECT_FALSE(writtenAtRedraw);
+  EXPECT_FALSE(h.host.Busy());
+  EXPECT_EQ(fs::file_size(s / "out.txt"), 30u);
+
+  // A failed save leaves the default pointer too.
+  h.host.onRedraw = nullptr;
+  Save(h, s / "missing/out.txt");
+  EXPECT_EQ(h.host.errors.size(), 1u);
+  EXPECT_FALSE(h.host.Busy());
+
+  // A cancelled dialog writes nothing and draws nothing extra.
+  h.Click(C::btnSaveOutput);
+  EXPECT_EQ(h.host.redraws, 2);
+}
+
 TEST(SaveOutput, WritesTheFoundListInOrder) {
   struct Row {
     const char* name;

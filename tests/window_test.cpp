@@ -12,10 +12,12 @@
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScrollBar>
+#include <QStyle>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -188,6 +190,100 @@ TEST(Window, FrameTitleAndSettings) {
     EXPECT_NE(value->frameShape(), QFrame::NoFrame);
   }
   EXPECT_EQ(w.Label1->frameShape(), QFrame::NoFrame);
+}
+
+// Relative luminance and contrast ratio as the web's accessibility guidelines define them.
+double Luminance(const QColor& c) {
+  auto channel = [](double v) {
+    return v <= 0.04045 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4);
+  };
+  return 0.2126 * channel(c.redF()) + 0.7152 * channel(c.greenF()) + 0.0722 * channel(c.blueF());
+}
+double Contrast(const QColor& a, const QColor& b) {
+  const double la = Luminance(a), lb = Luminance(b);
+  return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
+
+// A dark desktop theme: near-white text on dark grey, as dark colour schemes give.
+QPalette DarkPalette() {
+  QPalette p(QColor(0x42, 0x42, 0x45));
+  for (auto group : {QPalette::Active, QPalette::Inactive}) {
+    for (auto role : {QPalette::WindowText, QPalette::Text, QPalette::ButtonText}) {
+      p.setColor(group, role, Qt::white);
+    }
+    p.setColor(group, QPalette::Base, QColor(0x30, 0x2f, 0x2e));
+    p.setColor(group, QPalette::Button, QColor(0x42, 0x42, 0x45));
+  }
+  for (auto role : {QPalette::WindowText, QPalette::Text, QPalette::ButtonText}) {
+    p.setColor(QPalette::Disabled, role, QColor(0x80, 0x80, 0x80));
+  }
+  return p;
+}
+
+// The controls whose background is fixed light grey have text that can be read
+// on it under any theme, greyed text included; the rest follow the theme.
+TEST(Window, FixedGreyBackgroundsKeepTheirTextReadable) {
+  struct Row {
+    const char* name;
+    QPalette palette;
+  };
+  const Row rows[] = {{"light theme", QApplication::style()->standardPalette()},
+                      {"dark theme", DarkPalette()}};
+  const QPalette before = QApplication::palette();
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.name);
+    QApplication::setPalette(r.palette);
+    App app;
+    MainWindow& w = app.window;
+    struct Pair {
+      QWidget* widget;
+      QPalette::ColorRole background, text;
+    };
+    for (const Pair& p : {Pair{w.btnFind, QPalette::Button, QPalette::ButtonText},
+                          Pair{w.txtOutput, QPalette::Base, QPalette::Text},
+                          Pair{w.Label3, QPalette::Window, QPalette::WindowText}}) {
+      SCOPED_TRACE(p.widget->objectName().toStdString());
+      const QPalette& palette = p.widget->palette();
+      EXPECT_EQ(palette.color(p.background), QColor(192, 192, 192));
+      for (auto group : {QPalette::Active, QPalette::Inactive, QPalette::Disabled}) {
+        SCOPED_TRACE(group);
+        EXPECT_GE(Contrast(palette.color(group, p.background), palette.color(group, p.text)), 4.5);
+      }
+    }
+    // Everything without a fixed colour keeps the theme's.
+    EXPECT_EQ(w.lblFound->palette().color(QPalette::WindowText),
+              r.palette.color(QPalette::WindowText));
+    EXPECT_EQ(w.txtInput->palette().color(QPalette::Base), r.palette.color(QPalette::Base));
+    EXPECT_EQ(w.btnStop->palette().color(QPalette::ButtonText),
+              r.palette.color(QPalette::ButtonText));
+  }
+  QApplication::setPalette(before);
+}
+
+// The window opens where the layout puts it when it fits on the screen, and is
+// otherwise moved in just far enough; where it cannot fit, its top-left corner
+// is kept on the screen.
+TEST(Window, KeptInsideTheScreensAvailableArea) {
+  struct Row {
+    const char* name;
+    QRect frame, available;
+    QPoint expected;
+  };
+  const QRect screen(0, 0, 1024, 768);
+  const Row rows[] = {
+      {"fits: stays", {329, 167, 318, 393}, screen, {329, 167}},
+      {"fits exactly at the corner", {706, 375, 318, 393}, screen, {706, 375}},
+      {"1920x1080 at 200%: moved up", {329, 167, 318, 393}, {0, 0, 960, 540}, {329, 147}},
+      {"past the right and bottom", {900, 700, 318, 393}, screen, {706, 375}},
+      {"panel at the top: moved down", {329, 10, 318, 393}, {0, 30, 1024, 738}, {329, 30}},
+      {"panel at the left: moved right", {-20, 167, 318, 393}, {48, 0, 976, 768}, {48, 167}},
+      {"second screen to the right", {329, 167, 318, 393}, {1024, 0, 800, 600}, {1024, 167}},
+      {"screen too small: top-left on screen", {329, 167, 318, 393}, {0, 0, 300, 300}, {0, 0}},
+  };
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.name);
+    EXPECT_EQ(MainWindow::KeepInside(r.frame, r.available), r.expected);
+  }
 }
 
 TEST(Window, IconIsTheProgramsPictureAtEverySize) {
@@ -547,6 +643,50 @@ TEST_F(Dialogs, ChosenFileNameComesBack) {
   App app;
   const QString file = Home() + "/words.txt";
   EXPECT_EQ(Run(app, true, file).result, file.toStdString());
+}
+
+// A dialog's pop-ups (the file-name box's completion list is one) close with the
+// dialog, however it closes: left open, one would sit over the window and take
+// its keys and clicks. Each later opening works as the first.
+TEST_F(Dialogs, NothingOfADialogStaysOpenAfterItCloses) {
+  App app;
+  for (int round = 1; round <= 3; ++round) {
+    for (bool save : {false, true}) {
+      for (bool accept : {true, false}) {
+        SCOPED_TRACE(std::to_string(round) + (save ? " save" : " open") +
+                     (accept ? " accepted" : " cancelled"));
+        // An existing list to open; a new name to save to, so nothing asks to replace it.
+        const QString file =
+            Home() + (save ? "/found" : "/words") + QString::number(round) + ".txt";
+        if (!save) QFile(file).open(QIODevice::WriteOnly);
+        QMenu* popup = nullptr;
+        InNextDialog([&](QWidget* w) {
+          auto* dialog = qobject_cast<QFileDialog*>(w);
+          ASSERT_NE(dialog, nullptr);
+          popup = new QMenu(dialog);
+          popup->addAction(QStringLiteral("words.txt"));
+          popup->popup(dialog->mapToGlobal(QPoint(10, 10)));
+          ASSERT_EQ(QApplication::activePopupWidget(), popup);
+          dialog->selectFile(file);
+          if (accept) {
+            static_cast<QDialog*>(dialog)->accept();
+          } else {
+            dialog->reject();
+          }
+        });
+        const std::string chosen = save ? app.host.SaveDialog() : app.host.OpenDialog();
+        EXPECT_EQ(chosen, accept ? file.toStdString() : "");
+        EXPECT_EQ(QApplication::activePopupWidget(), nullptr);
+        ASSERT_NE(popup, nullptr);
+        EXPECT_FALSE(popup->isVisible());
+        for (QWidget* top : QApplication::topLevelWidgets()) {
+          if (top != &app.window) {
+            EXPECT_FALSE(top->isVisible()) << top->metaObject()->className();
+          }
+        }
+      }
+    }
+  }
 }
 
 TEST(Window, ErrorsShowInACriticalMessage) {
