@@ -1,0 +1,269 @@
+#include "tests/Desktop.h"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <thread>
+
+extern char** environ;
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// Starts `argv` with exactly `env`, its output to `log` (or kept, for
+// `keepFd`), and returns its process id, or -1.
+pid_t Spawn(const std::vector<std::string>& argv, const std::vector<std::string>& env,
+            const std::string& log, int keepFd = -1) {
+  const pid_t pid = fork();
+  if (pid != 0) return pid;
+  // The child: its own process group, so ending it ends whatever it started.
+  setpgid(0, 0);
+  const int out = open(log.c_str(), O_WRONLY | O_CREAT | O_APPEND, 0600);
+  if (out >= 0) {
+    dup2(out, STDOUT_FILENO);
+    dup2(out, STDERR_FILENO);
+  }
+  const int null = open("/dev/null", O_RDONLY);
+  if (null >= 0) dup2(null, STDIN_FILENO);
+  for (int fd = 3; fd < 1024; ++fd) {
+    if (fd != keepFd) close(fd);
+  }
+  std::vector<char*> args, vars;
+  for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
+  for (const std::string& v : env) vars.push_back(const_cast<char*>(v.c_str()));
+  args.push_back(nullptr);
+  vars.push_back(nullptr);
+  execvpe(args[0], args.data(), vars.data());
+  std::fprintf(stderr, "cannot start %s: %s\n", args[0], std::strerror(errno));
+  _exit(127);
+}
+
+void Stop(pid_t& pid) {
+  if (pid <= 0) return;
+  kill(-pid, SIGTERM);
+  kill(pid, SIGTERM);
+  int status = 0;
+  for (int i = 0; i < 200 && waitpid(pid, &status, WNOHANG) == 0; ++i) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  if (waitpid(pid, &status, WNOHANG) == 0) {
+    kill(-pid, SIGKILL);
+    kill(pid, SIGKILL);
+    waitpid(pid, &status, 0);
+  }
+  pid = -1;
+}
+
+bool Running(pid_t pid) {
+  int status = 0;
+  return pid > 0 && waitpid(pid, &status, WNOHANG) == 0;
+}
+
+// The variables every process here gets: a path to find the tools, and the
+// sanitizers' settings where the build has them.
+std::vector<std::string> BaseEnvironment() {
+  std::vector<std::string> env;
+  for (char** v = environ; *v != nullptr; ++v) {
+    const std::string var = *v;
+    for (const char* keep : {"PATH=", "ASAN_OPTIONS=", "UBSAN_OPTIONS=", "LSAN_OPTIONS="}) {
+      if (var.rfind(keep, 0) == 0) env.push_back(var);
+    }
+  }
+  return env;
+}
+
+std::string ReadAll(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+// The number after `label` in xwininfo's report.
+int Field(const std::string& report, const std::string& label) {
+  const std::size_t at = report.find(label);
+  return at == std::string::npos ? -1 : std::atoi(report.c_str() + at + label.size());
+}
+
+}  // namespace
+
+Desktop::Desktop(Screen screen) {
+  char folder[] = "/tmp/tarnwick-desktop-XXXXXX";
+  if (mkdtemp(folder) == nullptr) {
+    error_ = std::string("cannot make a scratch folder: ") + std::strerror(errno);
+    return;
+  }
+  scratch_ = folder;
+  fs::create_directories(scratch_ + "/home");
+  fs::create_directories(scratch_ + "/run");
+  chmod((scratch_ + "/run").c_str(), 0700);
+
+  // Xvfb picks a free display itself and writes its number to this pipe.
+  int pipeFds[2];
+  if (pipe(pipeFds) != 0) {
+    error_ = "cannot make a pipe";
+    return;
+  }
+  const std::string size =
+      std::to_string(screen.width) + "x" + std::to_string(screen.height) + "x24";
+  server_ = Spawn({"Xvfb", "-displayfd", std::to_string(pipeFds[1]), "-screen", "0", size, "-dpi",
+                   "96", "-nolisten", "tcp", "-noreset"},
+                  BaseEnvironment(), scratch_ + "/xvfb.log", pipeFds[1]);
+  close(pipeFds[1]);
+  std::string number;
+  pollfd wait{pipeFds[0], POLLIN, 0};
+  char buffer[32];
+  while (number.find('\n') == std::string::npos && poll(&wait, 1, 10000) > 0) {
+    const ssize_t n = read(pipeFds[0], buffer, sizeof buffer);
+    if (n <= 0) break;
+    number.append(buffer, static_cast<std::size_t>(n));
+  }
+  close(pipeFds[0]);
+  if (number.empty() || !Running(server_)) {
+    error_ = "the virtual X server (Xvfb, package xvfb) did not start: " +
+             ReadAll(scratch_ + "/xvfb.log");
+    return;
+  }
+  display_ = ":" + number.substr(0, number.find('\n'));
+
+  std::vector<std::string> env = BaseEnvironment();
+  env.push_back("DISPLAY=" + display_);
+  env.push_back("HOME=" + scratch_ + "/home");
+  manager_ = Spawn({"openbox"}, env, scratch_ + "/openbox.log");
+  const bool managed = WaitFor([&] {
+    const auto check = X({"xprop", "-root", "_NET_SUPPORTING_WM_CHECK"});
+    return check && check->find("window id") != std::string::npos;
+  });
+  if (!managed) {
+    error_ = "the window manager (openbox, package openbox) did not start: " +
+             ReadAll(scratch_ + "/openbox.log");
+  }
+}
+
+Desktop::~Desktop() {
+  Quit();
+  Stop(manager_);
+  Stop(server_);
+  if (!scratch_.empty()) {
+    std::error_code ignored;
+    fs::remove_all(scratch_, ignored);
+  }
+}
+
+bool Desktop::Launch(const std::string& program, const std::map<std::string, std::string>& env) {
+  std::vector<std::string> vars = BaseEnvironment();
+  vars.push_back("DISPLAY=" + display_);
+  vars.push_back("HOME=" + scratch_ + "/home");
+  vars.push_back("XDG_RUNTIME_DIR=" + scratch_ + "/run");
+  for (const auto& [name, value] : env) vars.push_back(name + "=" + value);
+  program_ = Spawn({program}, vars, scratch_ + "/program.log");
+  const auto window = WaitForWindow("Tarnwick v1f");
+  if (!window) {
+    error_ = "the program's window did not come up: " + ReadAll(scratch_ + "/program.log");
+    return false;
+  }
+  window_ = *window;
+  // Its keyboard focus, as after a click on its title bar.
+  X({"xdotool", "windowactivate", window_});
+  WaitFor([&] { return X({"xdotool", "getactivewindow"}).value_or("") == window_ + "\n"; });
+  return true;
+}
+
+void Desktop::Quit() {
+  Stop(program_);
+  window_.clear();
+}
+
+std::optional<std::string> Desktop::X(const std::vector<std::string>& argv) const {
+  // Bounded like every wait here: a tool that hangs fails the step instead.
+  std::vector<std::string> command = {"timeout", "10"};
+  command.insert(command.end(), argv.begin(), argv.end());
+  std::vector<std::string> env = BaseEnvironment();
+  env.push_back("DISPLAY=" + display_);
+  const std::string out = scratch_ + "/x.out";
+  fs::remove(out);
+  const pid_t pid = Spawn(command, env, out);
+  int status = 0;
+  if (pid < 0 || waitpid(pid, &status, 0) != pid || !WIFEXITED(status) ||
+      WEXITSTATUS(status) != 0) {
+    return std::nullopt;
+  }
+  return ReadAll(out);
+}
+
+void Desktop::Type(const std::string& text) const {
+  X({"xdotool", "type", "--delay", "30", text});
+}
+
+void Desktop::Keys(const std::vector<std::string>& keys) const {
+  std::vector<std::string> argv = {"xdotool", "key", "--delay", "60"};
+  argv.insert(argv.end(), keys.begin(), keys.end());
+  X(argv);
+}
+
+void Desktop::Click(QPoint p) const {
+  X({"xdotool", "mousemove", std::to_string(p.x()), std::to_string(p.y()), "click", "1"});
+}
+
+std::vector<std::string> Desktop::VisibleWindows() const {
+  std::vector<std::string> ids;
+  if (program_ <= 0) return ids;
+  std::istringstream list(
+      X({"xdotool", "search", "--onlyvisible", "--pid", std::to_string(program_)}).value_or(""));
+  for (std::string id; std::getline(list, id);) {
+    if (!id.empty()) ids.push_back(id);
+  }
+  return ids;
+}
+
+QRect Desktop::Geometry(const std::string& window) const {
+  const std::string report = X({"xwininfo", "-id", window}).value_or("");
+  return {Field(report, "Absolute upper-left X:"), Field(report, "Absolute upper-left Y:"),
+          Field(report, "Width:"), Field(report, "Height:")};
+}
+
+std::vector<int> Desktop::FrameExtents(const std::string& window) const {
+  const std::string report = X({"xprop", "-id", window, "_NET_FRAME_EXTENTS"}).value_or("");
+  std::vector<int> extents;
+  const std::size_t at = report.find('=');
+  if (at == std::string::npos) return extents;
+  std::istringstream numbers(report.substr(at + 1));
+  for (std::string n; std::getline(numbers, n, ',');) extents.push_back(std::atoi(n.c_str()));
+  return extents;
+}
+
+QImage Desktop::Screenshot() const {
+  const std::string file = scratch_ + "/screen.png";
+  X({"import", "-window", "root", "png:" + file});
+  return QImage(QString::fromStdString(file));
+}
+
+bool Desktop::WaitFor(const std::function<bool()>& done, std::chrono::milliseconds limit) {
+  const auto end = std::chrono::steady_clock::now() + limit;
+  while (!done()) {
+    if (std::chrono::steady_clock::now() > end) return false;
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  }
+  return true;
+}
+
+std::optional<std::string> Desktop::WaitForWindow(const std::string& title) const {
+  std::string found;
+  const bool up = WaitFor([&] {
+    if (program_ > 0 && !Running(program_)) return false;
+    const auto ids = X({"xdotool", "search", "--onlyvisible", "--name", "^" + title + "$"});
+    if (!ids || ids->empty()) return false;
+    found = ids->substr(0, ids->find('\n'));
+    return true;
+  });
+  if (!up) return std::nullopt;
+  return found;
+}

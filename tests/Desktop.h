@@ -1,0 +1,77 @@
+#pragma once
+
+#include <sys/types.h>
+
+#include <chrono>
+#include <functional>
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include <QImage>
+#include <QRect>
+
+// Desktop: a virtual X server with a real window manager, the program on it,
+// and a pair of hands (xdotool) on its keyboard and mouse.
+//
+// It starts Xvfb and openbox, starts the program with the environment a test
+// asks for (screen scaling, a colour theme), types, presses keys, clicks, and
+// reads back what a person could see: which windows are up and where, and
+// screenshots. Every wait is a bounded poll on a condition. It does not look
+// inside the program: no widget, mirror or state is reachable from here.
+class Desktop {
+ public:
+  struct Screen {
+    int width;
+    int height;
+  };
+
+  // Starts the X server and its window manager. On failure, Error() says why.
+  explicit Desktop(Screen screen = {1024, 768});
+  ~Desktop();
+  Desktop(const Desktop&) = delete;
+  Desktop& operator=(const Desktop&) = delete;
+
+  const std::string& Error() const { return error_; }
+  const std::string& Display() const { return display_; }
+
+  // Starts the program with these variables added to a clean environment and
+  // waits for its window. False (with Error()) if it does not come up.
+  bool Launch(const std::string& program, const std::map<std::string, std::string>& env = {});
+  // Ends the program, if it runs.
+  void Quit();
+
+  // Runs an X client (xdotool, xwininfo, xprop, import) on this display and
+  // returns what it printed, or nothing if it failed.
+  std::optional<std::string> X(const std::vector<std::string>& argv) const;
+
+  // Real input, to whichever window has the keyboard focus.
+  void Type(const std::string& text) const;
+  void Keys(const std::vector<std::string>& keys) const;
+  void Click(QPoint screenPoint) const;
+
+  // The program's windows that are on screen (ids), the main window among them.
+  std::vector<std::string> VisibleWindows() const;
+  std::string MainWindow() const { return window_; }
+  // Where a window's client area is on the screen, in pixels.
+  QRect Geometry(const std::string& window) const;
+  // The window manager's frame around it: left, right, top, bottom.
+  std::vector<int> FrameExtents(const std::string& window) const;
+  QImage Screenshot() const;
+
+  // Polls `done` until it holds or `limit` passes.
+  static bool WaitFor(const std::function<bool()>& done,
+                      std::chrono::milliseconds limit = std::chrono::seconds(10));
+  // Waits for a window of the program with this exact title to be on screen.
+  std::optional<std::string> WaitForWindow(const std::string& title) const;
+
+ private:
+  std::string error_;
+  std::string display_;
+  std::string scratch_;  // XDG_RUNTIME_DIR, HOME and the window manager's config
+  pid_t server_ = -1;
+  pid_t manager_ = -1;
+  pid_t program_ = -1;
+  std::string window_;
+};
