@@ -8,7 +8,7 @@
 int main(int argc, char** argv) {
   QApplication app(argc, argv);
   // Lets a Wayland desktop match the window to the installed menu entry and its icon.
-  QGuiApplication::setDesktopFileName(QStringLiteral("tarnwick"));
+  QGuiApplication::setDesktopFileName(QStringLiteral("org.example.tarnwick"));
 
   MainWindow window;
   // The dialogs and message boxes carry the window's icon too.

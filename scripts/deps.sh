@@ -14,6 +14,9 @@ packages=(
   wamerican                 # the system word list the bundled English list is made from
   desktop-file-utils        # checks the menu entry
   dpkg-dev                  # dpkg-shlibdeps works out the Debian package's dependencies
+  lintian                   # checks the Debian package
+  appstream                 # checks the software-centre entry
+  man-db                    # checks the manual page (with groff-base)
   "$@"
 )
 
