@@ -1,24 +1,35 @@
 #!/usr/bin/env bash
-# Installs the Debian packages the build, the tests, the fuzz target and the
-# benchmarks need, and any further packages named on the command line
-# (scripts/screenshot.sh names its own). Safe to run again: it only installs
-# what is missing. Runs as root (or via sudo).
+# Installs the Debian packages that are missing. With no option: what building
+# and running the program needs. With --all: also what the tests, the desktop
+# tests, the fuzz target, the benchmarks and the Debian package need. Any
+# further packages named on the command line come too (scripts/screenshot.sh
+# names its own). Safe to run again: it only installs what is missing. Runs as
+# root (or via sudo).
 set -euo pipefail
 
 packages=(
   cmake g++ make pkg-config
   qt6-base-dev qt6-svg-dev libgl-dev
   fonts-liberation2 # a sans-serif narrow enough for the window's captions
+  wamerican         # the system word list the bundled English list is made from
+)
+checks=(
   libgtest-dev libgmock-dev libbenchmark-dev
   clang libclang-rt-14-dev  # the fuzz target: clang++ and its libFuzzer runtime
-  wamerican                 # the system word list the bundled English list is made from
   desktop-file-utils        # checks the menu entry
   dpkg-dev                  # dpkg-shlibdeps works out the Debian package's dependencies
   lintian                   # checks the Debian package
   appstream                 # checks the software-centre entry
   man-db                    # checks the manual page (with groff-base)
-  "$@"
+  # The desktop tests: a virtual X server, a window manager, hands on the
+  # keyboard and mouse, window and screen readers, and a dark theme.
+  xvfb openbox xdotool x11-utils imagemagick qt6ct
 )
+if [ "${1:-}" = --all ]; then
+  shift
+  packages+=("${checks[@]}")
+fi
+packages+=("$@")
 
 missing=()
 for p in "${packages[@]}"; do

@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds the program and opens its window.
+# Installs what building and running the program needs (nothing of the tests),
+# builds the program alone, optimised, and opens its window.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 ./scripts/deps.sh
-cmake --preset default
-cmake --build --preset default --target tarnwick
-exec ./build/default/app/tarnwick
+cmake --preset release
+cmake --build --preset release
+exec ./build/release/app/tarnwick

@@ -6,7 +6,7 @@
 # fails.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-./scripts/deps.sh
+./scripts/deps.sh --all
 cmake --workflow --preset default
 cmake --workflow --preset asan
 cmake --workflow --preset fuzz
