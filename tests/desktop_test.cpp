@@ -7,6 +7,7 @@
 #include <QColor>
 #include <QImage>
 #include <algorithm>
+#include <cstdio>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
@@ -233,7 +234,9 @@ TEST_F(DesktopTest, TextOnTheGreyControlsIsReadableUnderLightAndDarkThemes) {
     };
     for (const Area& a : areas) {
       SCOPED_TRACE(a.name);
-      EXPECT_GE(TextContrast(screen, a.place), 4.5);
+      const double contrast = TextContrast(screen, a.place);
+      std::printf("%s theme, %s: contrast %.1f:1\n", r.name, a.name, contrast);
+      EXPECT_GE(contrast, 4.5);
     }
     if (HasFailure()) {
       const std::string picture =
