@@ -4,7 +4,43 @@
 
 #include <algorithm>
 #include <chrono>
+#include <fstream>
 #include <limits>
+#include <string>
+#include <thread>
+
+// The machine a figure was taken on, which every benchmark names at the top of
+// its output: the CPU model and cores (from /proc/cpuinfo), the load average
+// when it started (other work on the machine slows every figure), and whether
+// the kernel hands out huge pages on request.
+inline std::string CpuModel() {
+  std::ifstream info("/proc/cpuinfo");
+  for (std::string line; std::getline(info, line);) {
+    if (line.rfind("model name", 0) == 0) {
+      const auto colon = line.find(':');
+      if (colon != std::string::npos) return line.substr(line.find_first_not_of(" \t", colon + 1));
+    }
+  }
+  return "unknown";
+}
+inline std::string FirstLine(const char* file) {
+  std::ifstream in(file);
+  std::string line;
+  std::getline(in, line);
+  return line;
+}
+inline std::string MachineLine() {
+  return CpuModel() + ", " + std::to_string(std::thread::hardware_concurrency()) +
+         " cores; load average " + FirstLine("/proc/loadavg").substr(0, 14) +
+         "; transparent huge pages " + FirstLine("/sys/kernel/mm/transparent_hugepage/enabled");
+}
+// Registered before main runs, so the benchmark library prints it in the
+// header of its output (and in the context of its JSON output).
+inline const bool kMachineNamed = [] {
+  benchmark::AddCustomContext("cpu_model", CpuModel());
+  benchmark::AddCustomContext("machine", MachineLine());
+  return true;
+}();
 
 // Times `job` `runs` times and returns the fastest run in milliseconds: the
 // figure least disturbed by whatever else the machine is doing.

@@ -1,15 +1,27 @@
 #include "files/PageBuffer.h"
 
+#include <fcntl.h>
 #include <sys/mman.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <array>
+#include <atomic>
 #include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <mutex>
 #include <new>
 
-namespace pagebuffer_detail {
 namespace {
 
 constexpr std::size_t kHugePage = std::size_t{2} << 20;
+// Released mappings at least this big are kept for reuse; smaller ones cost
+// too few faults to be worth it.
+constexpr std::size_t kKeepAtLeast = std::size_t{1} << 20;
+
+std::atomic<PageBacking> backing{PageBacking::automatic};
+std::atomic<bool> reuse{true};
 
 std::size_t PageSize() {
   static const std::size_t size = static_cast<std::size_t>(sysconf(_SC_PAGESIZE));
@@ -20,12 +32,138 @@ std::size_t RoundUp(std::size_t n, std::size_t to) {
   return (n + to - 1) / to * to;
 }
 
+// Whether the kernel has free 2 MB blocks for `bytes` with room to spare, so
+// that asking for huge pages costs no compaction. /proc/buddyinfo counts free
+// blocks per zone by order; order 9 is 2 MB. Unreadable: assume they are there.
+bool HugePagesReady(std::size_t bytes) {
+  const int fd = open("/proc/buddyinfo", O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return true;
+  char text[4096];
+  std::size_t got = 0;
+  for (ssize_t n; got < sizeof text - 1 && (n = read(fd, text + got, sizeof text - 1 - got)) > 0;) {
+    got += static_cast<std::size_t>(n);
+  }
+  close(fd);
+  text[got] = '\0';
+  // Each line: "Node 0, zone   Normal   c0 c1 ... c10". The DMA zone is left
+  // out: huge pages for a process do not come from it.
+  std::size_t blocks = 0;
+  for (char* line = text; *line != '\0';) {
+    char* end = line;
+    while (*end != '\0' && *end != '\n') ++end;
+    const bool more = *end == '\n';
+    *end = '\0';
+    char* zone = std::strstr(line, "zone");
+    if (zone != nullptr) {
+      char* p = zone + 4;
+      while (*p == ' ') ++p;
+      const bool dma = std::strncmp(p, "DMA ", 4) == 0;
+      while (*p != ' ' && *p != '\0') ++p;
+      for (int order = 0; *p != '\0'; ++order) {
+        char* next;
+        const unsigned long count = std::strtoul(p, &next, 10);
+        if (next == p) break;
+        p = next;
+        if (!dma && order >= 9) blocks += count << (order - 9);
+      }
+    }
+    line = more ? end + 1 : end;
+  }
+  const std::size_t wanted = RoundUp(bytes, kHugePage) / kHugePage;
+  return blocks >= 2 * wanted;
+}
+
+// Sets how a fresh large mapping is backed, as the current PageBacking says.
+void Back(void* p, std::size_t bytes) {
+  switch (backing.load(std::memory_order_relaxed)) {
+    case PageBacking::automatic:
+      if (HugePagesReady(bytes)) madvise(p, bytes, MADV_HUGEPAGE);
+      break;
+    case PageBacking::hugePages:
+      madvise(p, bytes, MADV_HUGEPAGE);  // advice only: fine if the kernel declines
+      break;
+    case PageBacking::smallPages:
+      madvise(p, bytes, MADV_NOHUGEPAGE);
+      break;
+    case PageBacking::populated:
+      madvise(p, bytes, MADV_NOHUGEPAGE);
+#ifdef MADV_POPULATE_WRITE
+      madvise(p, bytes, MADV_POPULATE_WRITE);
+#endif
+      break;
+  }
+}
+
+// Released mappings kept for reuse, their pages marked MADV_FREE.
+class Spares {
+ public:
+  // A kept mapping laid over the start of the fresh mapping [p, p + bytes),
+  // so that its pages are reused; returns how many bytes came from it.
+  std::size_t Reuse(void* p, std::size_t bytes) {
+    std::lock_guard lock(mutex_);
+    // The smallest that covers the whole, else the largest there is.
+    Kept* pick = nullptr;
+    for (Kept& k : kept_) {
+      if (k.p == nullptr) continue;
+      if (pick == nullptr) {
+        pick = &k;
+      } else if (pick->bytes < bytes ? k.bytes > pick->bytes
+                                     : k.bytes >= bytes && k.bytes < pick->bytes) {
+        pick = &k;
+      }
+    }
+    if (pick == nullptr) return 0;
+    const Kept k = *pick;
+    *pick = {};
+    const std::size_t used = std::min(k.bytes, bytes);
+    if (k.bytes > used) munmap(static_cast<char*>(k.p) + used, k.bytes - used);
+    if (mremap(k.p, used, used, MREMAP_MAYMOVE | MREMAP_FIXED, p) == MAP_FAILED) {
+      munmap(k.p, used);
+      return 0;
+    }
+    return used;
+  }
+  // Keeps [p, p + bytes); false when it is better given back at once.
+  bool Keep(void* p, std::size_t bytes) {
+    if (madvise(p, bytes, MADV_FREE) != 0) return false;
+    std::lock_guard lock(mutex_);
+    Kept* slot = &kept_[0];
+    for (Kept& k : kept_) {
+      if (k.p == nullptr || k.bytes < slot->bytes) slot = &k;
+      if (k.p == nullptr) break;
+    }
+    if (slot->p != nullptr) {
+      if (slot->bytes >= bytes) return false;
+      munmap(slot->p, slot->bytes);
+    }
+    *slot = {p, bytes};
+    return true;
+  }
+
+ private:
+  struct Kept {
+    void* p = nullptr;
+    std::size_t bytes = 0;
+  };
+  std::mutex mutex_;
+  // Enough for the buffers of a found list and of a dictionary and its load.
+  std::array<Kept, 8> kept_{};
+};
+
+Spares& KeptMappings() {
+  static Spares* spares = new Spares;  // never destroyed: buffers may outlive statics
+  return *spares;
+}
+
 // A fresh mapping; large ones start on a huge-page boundary so that all of
 // them can be backed by huge pages.
 void* MapFresh(std::size_t bytes) {
   if (bytes < kHugePage) {
     void* p = mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
     if (p == MAP_FAILED) throw std::bad_alloc();
+    if (bytes >= kKeepAtLeast && reuse.load(std::memory_order_relaxed)) {
+      KeptMappings().Reuse(p, bytes);
+    }
     return p;
   }
   std::size_t span = bytes + kHugePage;
@@ -37,11 +175,35 @@ void* MapFresh(std::size_t bytes) {
   std::size_t tail = span - (aligned - start) - bytes;
   if (tail > 0) munmap(reinterpret_cast<void*>(aligned + bytes), tail);
   void* p = reinterpret_cast<void*>(aligned);
-  madvise(p, bytes, MADV_HUGEPAGE);  // advice only: fine if the kernel declines
+  std::size_t reused = 0;
+  if (reuse.load(std::memory_order_relaxed)) reused = KeptMappings().Reuse(p, bytes);
+  if (reused < bytes) {
+    // Backed from a huge-page boundary, so that the fresh part can take huge pages.
+    const std::size_t from = reused / kHugePage * kHugePage;
+    Back(static_cast<char*>(p) + from, bytes - from);
+  }
   return p;
 }
 
 }  // namespace
+
+void SetPageBacking(PageBacking b) {
+  backing.store(b, std::memory_order_relaxed);
+}
+
+PageBacking CurrentPageBacking() {
+  return backing.load(std::memory_order_relaxed);
+}
+
+void SetPageReuse(bool keep) {
+  reuse.store(keep, std::memory_order_relaxed);
+}
+
+bool CurrentPageReuse() {
+  return reuse.load(std::memory_order_relaxed);
+}
+
+namespace pagebuffer_detail {
 
 void* Remap(void* old, std::size_t oldBytes, std::size_t newBytes) {
   newBytes = RoundUp(newBytes, PageSize());
@@ -50,12 +212,20 @@ void* Remap(void* old, std::size_t oldBytes, std::size_t newBytes) {
   if (newBytes == oldBytes) return old;
   void* p = mremap(old, oldBytes, newBytes, MREMAP_MAYMOVE);
   if (p == MAP_FAILED) throw std::bad_alloc();
-  if (newBytes >= kHugePage) madvise(p, newBytes, MADV_HUGEPAGE);
+  if (newBytes > oldBytes && newBytes >= kHugePage) {
+    Back(static_cast<char*>(p) + oldBytes / kHugePage * kHugePage,
+         newBytes - oldBytes / kHugePage * kHugePage);
+  }
   return p;
 }
 
 void Unmap(void* p, std::size_t bytes) {
-  munmap(p, RoundUp(bytes, PageSize()));
+  bytes = RoundUp(bytes, PageSize());
+  if (bytes >= kKeepAtLeast && reuse.load(std::memory_order_relaxed) &&
+      KeptMappings().Keep(p, bytes)) {
+    return;
+  }
+  munmap(p, bytes);
 }
 
 }  // namespace pagebuffer_detail

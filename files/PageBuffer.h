@@ -18,6 +18,28 @@ void* Remap(void* old, std::size_t oldBytes, std::size_t newBytes);
 void Unmap(void* p, std::size_t bytes);
 }  // namespace pagebuffer_detail
 
+// How PageBuffer backs a fresh mapping of 2 MB or more. What a fault costs
+// differs from machine to machine and from minute to minute, so the default is
+// chosen by the worst case over fresh processes, not by the best warm run; the
+// others stay selectable so that a benchmark can measure them side by side.
+enum class PageBacking : unsigned char {
+  // Huge pages when the kernel has enough free 2 MB blocks ready, else 4 KB
+  // pages: asking for huge pages it must first assemble makes the faulting
+  // thread compact memory itself, which has cost up to 280 ms for 100 MB.
+  automatic,
+  hugePages,   // always asks for huge pages
+  smallPages,  // never does
+  populated,   // 4 KB pages, all faulted in when the mapping is made
+};
+void SetPageBacking(PageBacking backing);
+PageBacking CurrentPageBacking();
+// Whether a released mapping of 1 MB or more is kept, its pages handed back
+// lazily (MADV_FREE: the kernel takes them only when it needs memory), for the
+// next PageBuffer that needs one. On by default: a second search or load then
+// writes into pages that are already there instead of faulting in fresh ones.
+void SetPageReuse(bool keep);
+bool CurrentPageReuse();
+
 template <typename T>
 class PageBuffer {
   static_assert(std::is_trivially_copyable_v<T>);
