@@ -8,8 +8,14 @@
 // the median and the worst over all samples. --pages and --reuse choose how
 // PageBuffer backs its mappings, so that the choices can be compared.
 //
-//   cold_bench [--samples=20] [--pages=automatic|huge|small|populated]
-//              [--reuse=1|0] [search] [load] [match]
+// --pause waits between samples: memory a process gave back a moment ago is
+// still backed and cheap to fault in again, while a program started after a
+// while may get memory that a virtual machine's host must back first.
+// The memory job writes as many bytes as the found list of the 10-letter
+// search with shorter words into a fresh buffer: the cost of the faults alone.
+//
+//   cold_bench [--samples=20] [--pause=MS] [--pages=automatic|huge|small|populated]
+//              [--reuse=1|0] [search] [load] [match] [memory]
 
 #include <fcntl.h>
 #include <spawn.h>
@@ -38,6 +44,7 @@ constexpr int kWarmRuns = 5;
 
 struct Settings {
   int samples = 20;
+  int pauseMs = 0;
   std::string pages = "automatic";
   bool reuse = true;
   std::vector<std::string> jobs;
@@ -85,6 +92,13 @@ void RunSample(const Settings& s) {
     host.UserClick(Control::chkText);
     host.UserClick(Control::chkShort);
     Sample([&] { host.UserClick(Control::btnFind); });
+  } else if (s.sample == "memory") {
+    constexpr std::size_t kBytes = 98628100;
+    Sample([&] {
+      PageBuffer<char> buffer;
+      buffer.Resize(kBytes);
+      std::memset(buffer.data(), 1, kBytes);
+    });
   } else {
     std::exit(2);
   }
@@ -139,6 +153,8 @@ bool Parse(int argc, char** argv, Settings& s) {
     };
     if (const char* v = value("--samples=")) {
       s.samples = std::max(1, std::atoi(v));
+    } else if (const char* v = value("--pause=")) {
+      s.pauseMs = std::max(0, std::atoi(v));
     } else if (const char* v = value("--pages=")) {
       s.pages = v;
       if (std::find(std::begin(kPages), std::end(kPages), s.pages) == std::end(kPages))
@@ -149,13 +165,13 @@ bool Parse(int argc, char** argv, Settings& s) {
       s.sample = v;
     } else if (const char* v = value("--file=")) {
       s.file = v;
-    } else if (a == "search" || a == "load" || a == "match") {
+    } else if (a == "search" || a == "load" || a == "match" || a == "memory") {
       s.jobs.push_back(a);
     } else {
       return false;
     }
   }
-  if (s.jobs.empty()) s.jobs = {"search", "load", "match"};
+  if (s.jobs.empty()) s.jobs = {"search", "load", "match", "memory"};
   return true;
 }
 
@@ -166,7 +182,7 @@ int main(int argc, char** argv) {
   if (!Parse(argc, argv, s)) {
     std::fprintf(stderr,
                  "usage: cold_bench [--samples=N] [--pages=automatic|huge|small|populated] "
-                 "[--reuse=1|0] [search] [load] [match]\n");
+                 "[--pause=MS] [--reuse=1|0] [search] [load] [match] [memory]\n");
     return 2;
   }
   const auto pages = std::find(std::begin(kPages), std::end(kPages), s.pages) - std::begin(kPages);
@@ -179,8 +195,8 @@ int main(int argc, char** argv) {
 
   s.file = WordFile(kLines);
   std::printf("%s\n", MachineLine().c_str());
-  std::printf("pages=%s reuse=%d, %d fresh processes each; ms\n", s.pages.c_str(), s.reuse ? 1 : 0,
-              s.samples);
+  std::printf("pages=%s reuse=%d, %d fresh processes each, %d ms apart; ms\n", s.pages.c_str(),
+              s.reuse ? 1 : 0, s.samples, s.pauseMs);
   std::printf("%-7s %8s %8s %8s %8s %8s %8s %9s %9s\n", "job", "warm", "first", "first", "second",
               "second", "", "first/", "worst/");
   std::printf("%-7s %8s %8s %8s %8s %8s %8s %9s %9s\n", "", "median", "median", "worst", "median",
@@ -189,6 +205,7 @@ int main(int argc, char** argv) {
   for (const std::string& job : s.jobs) {
     std::vector<double> first, second, warm;
     for (int i = 0; i < s.samples; ++i) {
+      if (s.pauseMs > 0) usleep(static_cast<useconds_t>(s.pauseMs) * 1000);
       double f[3];
       if (!Spawn(s, job, f)) {
         ++failures;

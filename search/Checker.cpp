@@ -1,5 +1,6 @@
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cstring>
 #include <string>
 
@@ -23,6 +24,7 @@ struct frmMain::InputLetters {
     for (char c : w) {
       const auto u = static_cast<unsigned char>(c);
       if (!has[u]) distinct.push_back(c);
+      repeats |= has[u];
       has[u] = true;
       ++spare[u];
     }
@@ -46,6 +48,17 @@ struct frmMain::InputLetters {
   bool MaySpell(wordkey::Key32 key) const {
     return wordkey::Length(key) <= length && (key & wordkey::kLetterBits & ~letters) == 0;
   }
+  // What the key alone tells of a word that MaySpell let through: 1 spelled,
+  // 0 not, -1 the characters must be counted. A word of distinct lower-case
+  // letters, each in the input, is spelled whatever the input repeats; when the
+  // input repeats no character, a word that repeats a letter cannot be. Most
+  // words are settled so without reading them.
+  int SpellsByKey(wordkey::Key32 key) const {
+    const std::size_t n = wordkey::Length(key);
+    if (n >= wordkey::kLengthCap || (key & kNotLower) != 0) return -1;
+    if (static_cast<std::size_t>(std::popcount(key & ~wordkey::kLengthBits)) == n) return 1;
+    return repeats ? -1 : 0;
+  }
   bool Spells(std::string_view d) {
     if (d.size() > word.size()) return false;
     bool spelled = true;
@@ -67,6 +80,9 @@ struct frmMain::InputLetters {
   std::array<bool, 256> has{};
   std::array<std::int32_t, 256> spare{};  // letters not yet used by the word under test
   std::string distinct;                   // each letter of the input once
+  bool repeats = false;                   // whether any character occurs twice
+  // Key bits that stand for more than one character: any capital, any other byte.
+  static constexpr wordkey::Key32 kNotLower = wordkey::Key32{3} << 26;
 };
 
 namespace {
@@ -108,7 +124,11 @@ bool frmMain::CheckRange(InputLetters& input, std::int32_t first, std::int32_t l
         kKeyed ? dictKeys[static_cast<std::size_t>(pos)] : wordkey::Key(strDict(pos));
     bool match;
     if constexpr (kShort) {
-      match = input.MaySpell(key) && input.Spells(strDict(pos));
+      match = false;
+      if (input.MaySpell(key)) {
+        const int known = input.SpellsByKey(key);
+        match = known >= 0 ? known != 0 : input.Spells(strDict(pos));
+      }
     } else {
       match = input.MayHold(key) && input.Holds(strDict(pos));
     }
