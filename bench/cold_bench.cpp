@@ -12,7 +12,8 @@
 // still backed and cheap to fault in again, while a program started after a
 // while may get memory that a virtual machine's host must back first.
 // The memory job writes as many bytes as the found list of the 10-letter
-// search with shorter words into a fresh buffer: the cost of the faults alone.
+// search with shorter words into a buffer recycled as the found list is: the
+// cost of the faults alone.
 //
 //   cold_bench [--samples=20] [--pause=MS] [--pages=automatic|huge|small|populated]
 //              [--reuse=1|0] [search] [load] [match] [memory]
@@ -94,8 +95,9 @@ void RunSample(const Settings& s) {
     Sample([&] { host.UserClick(Control::btnFind); });
   } else if (s.sample == "memory") {
     constexpr std::size_t kBytes = 98628100;
+    PageBuffer<char> buffer;
     Sample([&] {
-      PageBuffer<char> buffer;
+      buffer.Recycle();  // kept from run to run as the found list is
       buffer.Resize(kBytes);
       std::memset(buffer.data(), 1, kBytes);
     });

@@ -17,7 +17,7 @@
 // Reading the words in order, or word i after word i − 1, costs a step; any
 // other word costs at most 63 steps from the nearest kept position.
 //
-// It does not sort or search, and it only grows until it is released.
+// It does not sort or search, and it only grows until it is released or recycled.
 class FoundList {
  public:
   // Words of at most kPad characters from a buffer with kPad readable bytes
@@ -34,6 +34,16 @@ class FoundList {
   void Release() {
     bytes_.Release();
     blocks_.Release();
+    count_ = 0;
+    nextBlock_ = 0;
+    cursorIndex_ = 0;
+    cursorAt_ = 0;
+  }
+  // Empties the list but keeps its memory for the next search, handed back to
+  // the system lazily (see PageBuffer::Recycle).
+  void Recycle() {
+    bytes_.Recycle();
+    blocks_.Recycle();
     count_ = 0;
     nextBlock_ = 0;
     cursorIndex_ = 0;

@@ -4,20 +4,17 @@
 #include <sys/mman.h>
 #include <unistd.h>
 
-#include <algorithm>
-#include <array>
 #include <atomic>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
-#include <mutex>
 #include <new>
 
 namespace {
 
 constexpr std::size_t kHugePage = std::size_t{2} << 20;
-// Released mappings at least this big are kept for reuse; smaller ones cost
-// too few faults to be worth it.
+// Mappings at least this big are kept by Recycle; smaller ones cost too few
+// faults to be worth it.
 constexpr std::size_t kKeepAtLeast = std::size_t{1} << 20;
 
 std::atomic<PageBacking> backing{PageBacking::automatic};
@@ -94,76 +91,12 @@ void Back(void* p, std::size_t bytes) {
   }
 }
 
-// Released mappings kept for reuse, their pages marked MADV_FREE.
-class Spares {
- public:
-  // A kept mapping laid over the start of the fresh mapping [p, p + bytes),
-  // so that its pages are reused; returns how many bytes came from it.
-  std::size_t Reuse(void* p, std::size_t bytes) {
-    std::lock_guard lock(mutex_);
-    // The smallest that covers the whole, else the largest there is.
-    Kept* pick = nullptr;
-    for (Kept& k : kept_) {
-      if (k.p == nullptr) continue;
-      if (pick == nullptr) {
-        pick = &k;
-      } else if (pick->bytes < bytes ? k.bytes > pick->bytes
-                                     : k.bytes >= bytes && k.bytes < pick->bytes) {
-        pick = &k;
-      }
-    }
-    if (pick == nullptr) return 0;
-    const Kept k = *pick;
-    *pick = {};
-    const std::size_t used = std::min(k.bytes, bytes);
-    if (k.bytes > used) munmap(static_cast<char*>(k.p) + used, k.bytes - used);
-    if (mremap(k.p, used, used, MREMAP_MAYMOVE | MREMAP_FIXED, p) == MAP_FAILED) {
-      munmap(k.p, used);
-      return 0;
-    }
-    return used;
-  }
-  // Keeps [p, p + bytes); false when it is better given back at once.
-  bool Keep(void* p, std::size_t bytes) {
-    if (madvise(p, bytes, MADV_FREE) != 0) return false;
-    std::lock_guard lock(mutex_);
-    Kept* slot = &kept_[0];
-    for (Kept& k : kept_) {
-      if (k.p == nullptr || k.bytes < slot->bytes) slot = &k;
-      if (k.p == nullptr) break;
-    }
-    if (slot->p != nullptr) {
-      if (slot->bytes >= bytes) return false;
-      munmap(slot->p, slot->bytes);
-    }
-    *slot = {p, bytes};
-    return true;
-  }
-
- private:
-  struct Kept {
-    void* p = nullptr;
-    std::size_t bytes = 0;
-  };
-  std::mutex mutex_;
-  // Enough for the buffers of a found list and of a dictionary and its load.
-  std::array<Kept, 8> kept_{};
-};
-
-Spares& KeptMappings() {
-  static Spares* spares = new Spares;  // never destroyed: buffers may outlive statics
-  return *spares;
-}
-
 // A fresh mapping; large ones start on a huge-page boundary so that all of
 // them can be backed by huge pages.
 void* MapFresh(std::size_t bytes) {
   if (bytes < kHugePage) {
     void* p = mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
     if (p == MAP_FAILED) throw std::bad_alloc();
-    if (bytes >= kKeepAtLeast && reuse.load(std::memory_order_relaxed)) {
-      KeptMappings().Reuse(p, bytes);
-    }
     return p;
   }
   std::size_t span = bytes + kHugePage;
@@ -175,13 +108,7 @@ void* MapFresh(std::size_t bytes) {
   std::size_t tail = span - (aligned - start) - bytes;
   if (tail > 0) munmap(reinterpret_cast<void*>(aligned + bytes), tail);
   void* p = reinterpret_cast<void*>(aligned);
-  std::size_t reused = 0;
-  if (reuse.load(std::memory_order_relaxed)) reused = KeptMappings().Reuse(p, bytes);
-  if (reused < bytes) {
-    // Backed from a huge-page boundary, so that the fresh part can take huge pages.
-    const std::size_t from = reused / kHugePage * kHugePage;
-    Back(static_cast<char*>(p) + from, bytes - from);
-  }
+  Back(p, bytes);
   return p;
 }
 
@@ -220,12 +147,13 @@ void* Remap(void* old, std::size_t oldBytes, std::size_t newBytes) {
 }
 
 void Unmap(void* p, std::size_t bytes) {
-  bytes = RoundUp(bytes, PageSize());
-  if (bytes >= kKeepAtLeast && reuse.load(std::memory_order_relaxed) &&
-      KeptMappings().Keep(p, bytes)) {
-    return;
-  }
-  munmap(p, bytes);
+  munmap(p, RoundUp(bytes, PageSize()));
+}
+
+bool Recycle(void* p, std::size_t usedBytes, std::size_t bytes) {
+  if (bytes < kKeepAtLeast || !reuse.load(std::memory_order_relaxed)) return false;
+  usedBytes = RoundUp(usedBytes, PageSize());
+  return usedBytes == 0 || madvise(p, usedBytes, MADV_FREE) == 0;
 }
 
 }  // namespace pagebuffer_detail

@@ -16,6 +16,9 @@ namespace pagebuffer_detail {
 // Maps, grows or shrinks a mapping; throws std::bad_alloc when the system has no room.
 void* Remap(void* old, std::size_t oldBytes, std::size_t newBytes);
 void Unmap(void* p, std::size_t bytes);
+// Hands the pages of [p, p + usedBytes) back lazily, keeping the mapping of
+// `bytes`; false when the mapping had better be unmapped instead.
+bool Recycle(void* p, std::size_t usedBytes, std::size_t bytes);
 }  // namespace pagebuffer_detail
 
 // How PageBuffer backs a fresh mapping of 2 MB or more. What a fault costs
@@ -33,10 +36,9 @@ enum class PageBacking : unsigned char {
 };
 void SetPageBacking(PageBacking backing);
 PageBacking CurrentPageBacking();
-// Whether a released mapping of 1 MB or more is kept, its pages handed back
-// lazily (MADV_FREE: the kernel takes them only when it needs memory), for the
-// next PageBuffer that needs one. On by default: a second search or load then
-// writes into pages that are already there instead of faulting in fresh ones.
+// Whether Recycle keeps a mapping of 1 MB or more. On by default: the next
+// search then writes its found list into pages that are already there instead
+// of faulting in fresh ones, which on some machines costs more than the search.
 void SetPageReuse(bool keep);
 bool CurrentPageReuse();
 
@@ -101,6 +103,18 @@ class PageBuffer {
     if (data_ != nullptr) pagebuffer_detail::Unmap(data_, capacity_ * sizeof(T));
     data_ = nullptr;
     size_ = capacity_ = 0;
+  }
+  // Empties the buffer but keeps its room for the next filling: its pages go
+  // back to the system lazily (MADV_FREE), so the kernel takes them only when
+  // it needs memory, and until then writing them again costs no fault.
+  // Buffers under 1 MB, or with reuse switched off, are released instead.
+  void Recycle() {
+    if (data_ != nullptr &&
+        pagebuffer_detail::Recycle(data_, size_ * sizeof(T), capacity_ * sizeof(T))) {
+      size_ = 0;
+    } else {
+      Release();
+    }
   }
   // Returns the memory past `size()` to the system, keeping the contents.
   void ShrinkToFit() {

@@ -170,7 +170,10 @@ void frmMain::LightReset() {
   shownFound_ = 0;
   shownPercent_ = 0;
   percentTo_ = percentFrom_;
-  strParts.Release();
+  // Kept for the next search rather than unmapped: faulting in a 10-letter
+  // search's list afresh costs a fifth of the search or, on some machines,
+  // several times it.
+  strParts.Recycle();
   if (searching_) partsReleased_ = true;
 }
 
