@@ -57,17 +57,29 @@ double FastestMs(int runs, Job&& job) {
 }
 
 // Runs `job` and then `floor` once per benchmark iteration and reports the
-// fastest run of each and their ratio. Running them in turn, rather than all of
+// fastest run of each and their ratio, and the first run of each (first_ms,
+// floor_first_ms): in a benchmark that runs first in its process, what a user
+// meets in a program that has just started (bench/fresh.sh repeats that). Running them in turn, rather than all of
 // one and then all of the other, lets both see the same machine: on a shared
 // virtual machine its speed drifts by tens of percent within a minute.
 template <typename Job, typename FloorJob>
 void AgainstFloor(benchmark::State& state, Job&& job, FloorJob&& floor) {
   double best = std::numeric_limits<double>::infinity();
   double floorBest = std::numeric_limits<double>::infinity();
+  double first = -1;
+  double floorFirst = -1;
   for (auto _ : state) {
-    best = std::min(best, FastestMs(1, job));
-    floorBest = std::min(floorBest, FastestMs(1, floor));
+    const double ms = FastestMs(1, job);
+    const double floorMs = FastestMs(1, floor);
+    if (first < 0) {
+      first = ms;
+      floorFirst = floorMs;
+    }
+    best = std::min(best, ms);
+    floorBest = std::min(floorBest, floorMs);
   }
+  state.counters["first_ms"] = first;
+  state.counters["floor_first_ms"] = floorFirst;
   state.counters["ms"] = best;
   state.counters["floor_ms"] = floorBest;
   state.counters["x_floor"] = best / floorBest;
