@@ -57,11 +57,12 @@ double FastestMs(int runs, Job&& job) {
 }
 
 // Runs `job` and then `floor` once per benchmark iteration and reports the
-// fastest run of each and their ratio, and the first run of each (first_ms,
-// floor_first_ms): in a benchmark that runs first in its process, what a user
-// meets in a program that has just started (bench/fresh.sh repeats that). Running them in turn, rather than all of
+// fastest run of each and their ratio. Running them in turn, rather than all of
 // one and then all of the other, lets both see the same machine: on a shared
-// virtual machine its speed drifts by tens of percent within a minute.
+// virtual machine its speed drifts by tens of percent within a minute. The
+// first run of each is reported too (first_ms, floor_first_ms): in a benchmark
+// that runs first in its process, it is what a user meets in a program that
+// has just started (bench/fresh.sh gathers it over fresh processes).
 template <typename Job, typename FloorJob>
 void AgainstFloor(benchmark::State& state, Job&& job, FloorJob&& floor) {
   double best = std::numeric_limits<double>::infinity();
