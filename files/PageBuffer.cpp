@@ -137,12 +137,20 @@ void* Remap(void* old, std::size_t oldBytes, std::size_t newBytes) {
   if (old == nullptr) return MapFresh(newBytes);
   oldBytes = RoundUp(oldBytes, PageSize());
   if (newBytes == oldBytes) return old;
+  if (newBytes > oldBytes && newBytes >= kHugePage) {
+    // Grown into a fresh mapping that starts on a huge-page boundary, with the
+    // old pages moved (not copied) to its start: moved wherever mremap found
+    // room, the mapping could lose its huge pages, and on some machines
+    // writing 4 KB pages costs several times the work written into them.
+    void* p = MapFresh(newBytes);
+    if (mremap(old, oldBytes, oldBytes, MREMAP_MAYMOVE | MREMAP_FIXED, p) == MAP_FAILED) {
+      munmap(p, newBytes);
+      throw std::bad_alloc();
+    }
+    return p;
+  }
   void* p = mremap(old, oldBytes, newBytes, MREMAP_MAYMOVE);
   if (p == MAP_FAILED) throw std::bad_alloc();
-  if (newBytes > oldBytes && newBytes >= kHugePage) {
-    Back(static_cast<char*>(p) + oldBytes / kHugePage * kHugePage,
-         newBytes - oldBytes / kHugePage * kHugePage);
-  }
   return p;
 }
 
