@@ -150,7 +150,7 @@ bool frmMain::CheckRange(InputLetters& input, std::int32_t first, std::int32_t l
     // data, and a branch on it would mispredict often. Only a report or the
     // pump can run anything that stops the search, so the flag is looked at
     // after those.
-    const std::int32_t end = std::min(last, stats + 1);
+    const std::int32_t end = std::min({last, stats + 1, pos + 32});  // 32: the bits of `pass`
     std::uint32_t pass = 0;
     for (std::int32_t at = pos; at < end; ++at) {
       pass |= static_cast<std::uint32_t>(mayMatch(keyAt(at))) << (at - pos);
