@@ -21,6 +21,9 @@ if [ ${#need[@]} -gt 0 ]; then
 fi
 [ -x "$words" ] || cmake --build --preset default --target tarnwick-words
 
+grep -m1 "model name" /proc/cpuinfo | sed 's/^[^:]*: */CPU: /'
+echo "load average: $(cut -d' ' -f1-3 /proc/loadavg)"
+
 list=$(mktemp --suffix=.txt)
 trap 'rm -f "$list" "$list.a" "$list.b"' EXIT
 grep -E '^[a-z]+$' /usr/share/dict/american-english-insane >"$list"

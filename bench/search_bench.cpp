@@ -1,6 +1,7 @@
 // Arrangement search of ten letters through frmMain and the in-memory host,
 // beside a floor: a bare in-place generator that writes the same words in the
-// same order into one character buffer, sized once and backed like the found list.
+// same order into one character buffer, sized once, backed and kept from search
+// to search like the found list.
 
 #include <benchmark/benchmark.h>
 
@@ -31,7 +32,9 @@ void Generate(char* a, int placed, int count, bool shorter, PageBuffer<char>& ou
 }
 
 void Floor(bool shorter) {
-  PageBuffer<char> out;
+  // Kept from run to run, as a search keeps its found list.
+  static PageBuffer<char> out;
+  out.Recycle();
   out.Reserve(ArrangementChars(10, shorter));
   char a[] = "abcdefghij";
   Generate(a, 0, 10, shorter, out);

@@ -17,7 +17,7 @@
 // Reading the words in order, or word i after word i − 1, costs a step; any
 // other word costs at most 63 steps from the nearest kept position.
 //
-// It does not sort or search, and it only grows until it is released.
+// It does not sort or search, and it only grows until it is released or recycled.
 class FoundList {
  public:
   // Words of at most kPad characters from a buffer with kPad readable bytes
@@ -35,6 +35,17 @@ class FoundList {
     bytes_.Release();
     blocks_.Release();
     count_ = 0;
+    nextBlock_ = 0;
+    cursorIndex_ = 0;
+    cursorAt_ = 0;
+  }
+  // Empties the list but keeps its memory for the next search, handed back to
+  // the system lazily (see PageBuffer::Recycle).
+  void Recycle() {
+    bytes_.Recycle();
+    blocks_.Recycle();
+    count_ = 0;
+    nextBlock_ = 0;
     cursorIndex_ = 0;
     cursorAt_ = 0;
   }
@@ -51,15 +62,20 @@ class FoundList {
     bytes_.Commit(LengthBytes(word.size()) + word.size());
     ++count_;
   }
-  // For words read from a buffer with at least kPad readable bytes.
+  // For words read from a buffer with at least kPad readable bytes. The
+  // common case (a short word that starts no block, with room for it) is kept
+  // small enough to inline into a search's innermost loop; the rest is a call.
   void AddPadded(std::string_view word) {
-    if (word.size() > kPad) return Add(word);
-    StartWord();
-    char* at = bytes_.Spare(1 + kPad);
-    at[0] = static_cast<char>(word.size());
-    std::memcpy(at + 1, word.data(), kPad);
-    bytes_.Commit(1 + word.size());
-    ++count_;
+    if (word.size() <= kPad && count_ != nextBlock_ &&
+        bytes_.capacity() - bytes_.size() >= 1 + kPad) {
+      char* at = bytes_.data() + bytes_.size();
+      at[0] = static_cast<char>(word.size());
+      std::memcpy(at + 1, word.data(), kPad);
+      bytes_.Commit(1 + word.size());
+      ++count_;
+    } else {
+      AddPaddedSlowly(word);
+    }
   }
 
   std::int32_t Count() const { return static_cast<std::int32_t>(count_); }
@@ -122,12 +138,25 @@ class FoundList {
     }
   }
   void StartWord() {
-    if (count_ % kBlock == 0) blocks_.PushBack(bytes_.size());
+    if (count_ == nextBlock_) {
+      blocks_.PushBack(bytes_.size());
+      nextBlock_ += kBlock;
+    }
+  }
+  [[gnu::noinline]] void AddPaddedSlowly(std::string_view word) {
+    if (word.size() > kPad) return Add(word);
+    StartWord();
+    char* at = bytes_.Spare(1 + kPad);
+    at[0] = static_cast<char>(word.size());
+    std::memcpy(at + 1, word.data(), kPad);
+    bytes_.Commit(1 + word.size());
+    ++count_;
   }
 
   PageBuffer<char> bytes_;
   PageBuffer<std::size_t> blocks_;  // where words 0, 64, 128, ... start
   std::size_t count_ = 0;
+  std::size_t nextBlock_ = 0;  // the count at which the next block starts
   // The last word read, so that reading in order costs one step a word.
   mutable std::size_t cursorIndex_ = 0;
   mutable std::size_t cursorAt_ = 0;

@@ -1,15 +1,24 @@
 #include "files/PageBuffer.h"
 
+#include <fcntl.h>
 #include <sys/mman.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cstdint>
+#include <cstdlib>
+#include <cstring>
 #include <new>
 
-namespace pagebuffer_detail {
 namespace {
 
 constexpr std::size_t kHugePage = std::size_t{2} << 20;
+// Mappings at least this big are kept by Recycle; smaller ones cost too few
+// faults to be worth it.
+constexpr std::size_t kKeepAtLeast = std::size_t{1} << 20;
+
+std::atomic<PageBacking> backing{PageBacking::automatic};
+std::atomic<bool> reuse{true};
 
 std::size_t PageSize() {
   static const std::size_t size = static_cast<std::size_t>(sysconf(_SC_PAGESIZE));
@@ -18,6 +27,68 @@ std::size_t PageSize() {
 
 std::size_t RoundUp(std::size_t n, std::size_t to) {
   return (n + to - 1) / to * to;
+}
+
+// Whether the kernel has free 2 MB blocks for `bytes` with room to spare, so
+// that asking for huge pages costs no compaction. /proc/buddyinfo counts free
+// blocks per zone by order; order 9 is 2 MB. Unreadable: assume they are there.
+bool HugePagesReady(std::size_t bytes) {
+  const int fd = open("/proc/buddyinfo", O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return true;
+  char text[4096];
+  std::size_t got = 0;
+  for (ssize_t n; got < sizeof text - 1 && (n = read(fd, text + got, sizeof text - 1 - got)) > 0;) {
+    got += static_cast<std::size_t>(n);
+  }
+  close(fd);
+  text[got] = '\0';
+  // Each line: "Node 0, zone   Normal   c0 c1 ... c10". The DMA zone is left
+  // out: huge pages for a process do not come from it.
+  std::size_t blocks = 0;
+  for (char* line = text; *line != '\0';) {
+    char* end = line;
+    while (*end != '\0' && *end != '\n') ++end;
+    const bool more = *end == '\n';
+    *end = '\0';
+    char* zone = std::strstr(line, "zone");
+    if (zone != nullptr) {
+      char* p = zone + 4;
+      while (*p == ' ') ++p;
+      const bool dma = std::strncmp(p, "DMA ", 4) == 0;
+      while (*p != ' ' && *p != '\0') ++p;
+      for (int order = 0; *p != '\0'; ++order) {
+        char* next;
+        const unsigned long count = std::strtoul(p, &next, 10);
+        if (next == p) break;
+        p = next;
+        if (!dma && order >= 9) blocks += count << (order - 9);
+      }
+    }
+    line = more ? end + 1 : end;
+  }
+  const std::size_t wanted = RoundUp(bytes, kHugePage) / kHugePage;
+  return blocks >= 2 * wanted;
+}
+
+// Sets how a fresh large mapping is backed, as the current PageBacking says.
+void Back(void* p, std::size_t bytes) {
+  switch (backing.load(std::memory_order_relaxed)) {
+    case PageBacking::automatic:
+      if (HugePagesReady(bytes)) madvise(p, bytes, MADV_HUGEPAGE);
+      break;
+    case PageBacking::hugePages:
+      madvise(p, bytes, MADV_HUGEPAGE);  // advice only: fine if the kernel declines
+      break;
+    case PageBacking::smallPages:
+      madvise(p, bytes, MADV_NOHUGEPAGE);
+      break;
+    case PageBacking::populated:
+      madvise(p, bytes, MADV_NOHUGEPAGE);
+#ifdef MADV_POPULATE_WRITE
+      madvise(p, bytes, MADV_POPULATE_WRITE);
+#endif
+      break;
+  }
 }
 
 // A fresh mapping; large ones start on a huge-page boundary so that all of
@@ -37,25 +108,60 @@ void* MapFresh(std::size_t bytes) {
   std::size_t tail = span - (aligned - start) - bytes;
   if (tail > 0) munmap(reinterpret_cast<void*>(aligned + bytes), tail);
   void* p = reinterpret_cast<void*>(aligned);
-  madvise(p, bytes, MADV_HUGEPAGE);  // advice only: fine if the kernel declines
+  Back(p, bytes);
   return p;
 }
 
 }  // namespace
+
+void SetPageBacking(PageBacking b) {
+  backing.store(b, std::memory_order_relaxed);
+}
+
+PageBacking CurrentPageBacking() {
+  return backing.load(std::memory_order_relaxed);
+}
+
+void SetPageReuse(bool keep) {
+  reuse.store(keep, std::memory_order_relaxed);
+}
+
+bool CurrentPageReuse() {
+  return reuse.load(std::memory_order_relaxed);
+}
+
+namespace pagebuffer_detail {
 
 void* Remap(void* old, std::size_t oldBytes, std::size_t newBytes) {
   newBytes = RoundUp(newBytes, PageSize());
   if (old == nullptr) return MapFresh(newBytes);
   oldBytes = RoundUp(oldBytes, PageSize());
   if (newBytes == oldBytes) return old;
+  if (newBytes > oldBytes && newBytes >= kHugePage) {
+    // Grown into a fresh mapping that starts on a huge-page boundary, with the
+    // old pages moved (not copied) to its start: moved wherever mremap found
+    // room, the mapping could lose its huge pages, and on some machines
+    // writing 4 KB pages costs several times the work written into them.
+    void* p = MapFresh(newBytes);
+    if (mremap(old, oldBytes, oldBytes, MREMAP_MAYMOVE | MREMAP_FIXED, p) == MAP_FAILED) {
+      munmap(p, newBytes);
+      throw std::bad_alloc();
+    }
+    return p;
+  }
   void* p = mremap(old, oldBytes, newBytes, MREMAP_MAYMOVE);
   if (p == MAP_FAILED) throw std::bad_alloc();
-  if (newBytes >= kHugePage) madvise(p, newBytes, MADV_HUGEPAGE);
   return p;
 }
 
 void Unmap(void* p, std::size_t bytes) {
   munmap(p, RoundUp(bytes, PageSize()));
+}
+
+bool Recycle(void* p, std::size_t usedBytes, std::size_t bytes) {
+  if (bytes < kKeepAtLeast || !reuse.load(std::memory_order_relaxed)) return false;
+  usedBytes = RoundUp(usedBytes, PageSize());
+  return usedBytes == 0 || madvise(p, usedBytes, MADV_FREE) == 0;
 }
 
 }  // namespace pagebuffer_detail

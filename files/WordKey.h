@@ -23,6 +23,7 @@ using Key32 = std::uint32_t;
 
 inline constexpr Key32 kLetterBits = (Key32{1} << 28) - 1;
 inline constexpr unsigned kLengthShift = 28;
+inline constexpr Key32 kLengthBits = ~kLetterBits;
 inline constexpr std::size_t kLengthCap = 15;
 
 constexpr Key32 Bit(unsigned char c) {

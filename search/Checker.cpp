@@ -1,5 +1,6 @@
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cstring>
 #include <string>
 
@@ -23,6 +24,7 @@ struct frmMain::InputLetters {
     for (char c : w) {
       const auto u = static_cast<unsigned char>(c);
       if (!has[u]) distinct.push_back(c);
+      repeats |= has[u];
       has[u] = true;
       ++spare[u];
     }
@@ -31,7 +33,7 @@ struct frmMain::InputLetters {
   // Same length: every letter of the input occurs somewhere in the word;
   // letters are not used up.
   bool MayHold(wordkey::Key32 key) const {
-    return wordkey::Length(key) == length && (letters & ~key) == 0;
+    return (wordkey::Length(key) == length) & ((letters & ~key) == 0);
   }
   bool Holds(std::string_view d) const {
     if (d.size() != word.size()) return false;
@@ -44,7 +46,18 @@ struct frmMain::InputLetters {
   // Shorter words: the word can be spelled from the input's letters, each used
   // at most as often as it occurs in the input.
   bool MaySpell(wordkey::Key32 key) const {
-    return wordkey::Length(key) <= length && (key & wordkey::kLetterBits & ~letters) == 0;
+    return (wordkey::Length(key) <= length) & ((key & wordkey::kLetterBits & ~letters) == 0);
+  }
+  // What the key alone tells of a word that MaySpell let through: 1 spelled,
+  // 0 not, -1 the characters must be counted. A word of distinct lower-case
+  // letters, each in the input, is spelled whatever the input repeats; when the
+  // input repeats no character, a word that repeats a letter cannot be. Most
+  // words are settled so without reading them.
+  int SpellsByKey(wordkey::Key32 key) const {
+    const std::size_t n = wordkey::Length(key);
+    if (n >= wordkey::kLengthCap || (key & kNotLower) != 0) return -1;
+    if (static_cast<std::size_t>(std::popcount(key & ~wordkey::kLengthBits)) == n) return 1;
+    return repeats ? -1 : 0;
   }
   bool Spells(std::string_view d) {
     if (d.size() > word.size()) return false;
@@ -67,6 +80,9 @@ struct frmMain::InputLetters {
   std::array<bool, 256> has{};
   std::array<std::int32_t, 256> spare{};  // letters not yet used by the word under test
   std::string distinct;                   // each letter of the input once
+  bool repeats = false;                   // whether any character occurs twice
+  // Key bits that stand for more than one character: any capital, any other byte.
+  static constexpr wordkey::Key32 kNotLower = wordkey::Key32{3} << 26;
 };
 
 namespace {
@@ -99,27 +115,54 @@ void frmMain::Checker(std::string_view Word) {
 
 template <bool kShort, bool kKeyed>
 bool frmMain::CheckRange(InputLetters& input, std::int32_t first, std::int32_t last) {
+  auto keyAt = [&](std::int32_t at) {
+    return kKeyed ? dictKeys[static_cast<std::size_t>(at)] : wordkey::Key(strDict(at));
+  };
+  // Whether the word at `at` is reported, once its key has let it through.
+  auto matches = [&](std::int32_t at) {
+    if constexpr (kShort) {
+      const int known = input.SpellsByKey(keyAt(at));
+      return known >= 0 ? known != 0 : input.Spells(strDict(at));
+    } else {
+      return input.Holds(strDict(at));
+    }
+  };
+  auto mayMatch = [&](wordkey::Key32 key) {
+    return kShort ? input.MaySpell(key) : input.MayHold(key);
+  };
   // The position lives in a register; lngAttempts gets it before anything that
   // may look at it (a report, the statistics, the pump's handlers).
   std::int32_t pos = first;
   std::int32_t stats = NextTen(pos);
-  for (; pos < last; ++pos) {
-    const wordkey::Key32 key =
-        kKeyed ? dictKeys[static_cast<std::size_t>(pos)] : wordkey::Key(strDict(pos));
-    bool match;
-    if constexpr (kShort) {
-      match = input.MaySpell(key) && input.Spells(strDict(pos));
-    } else {
-      match = input.MayHold(key) && input.Holds(strDict(pos));
-    }
-    if (match) {
-      lngAttempts = pos;
-      FoundWord(strDict(pos));
-    }
+  while (pos < last) {
     if (!blnRunning) {
+      // Stopped by the last pump: this word is still examined, as the
+      // procedure examines a word before it looks at the flag.
+      if (mayMatch(keyAt(pos)) && matches(pos)) {
+        lngAttempts = pos;
+        FoundWord(strDict(pos));
+      }
       lngAttempts = pos;
       return false;
     }
+    // The words up to the next statistics point, at most ten, are judged by
+    // their keys all at once, without a branch each: which of them pass is
+    // data, and a branch on it would mispredict often. Only a report or the
+    // pump can run anything that stops the search, so the flag is looked at
+    // after those.
+    const std::int32_t end = std::min({last, stats + 1, pos + 32});  // 32: the bits of `pass`
+    std::uint32_t pass = 0;
+    for (std::int32_t at = pos; at < end; ++at) {
+      pass |= static_cast<std::uint32_t>(mayMatch(keyAt(at))) << (at - pos);
+    }
+    for (; pass != 0; pass &= pass - 1) {
+      const std::int32_t at = pos + std::countr_zero(pass);
+      if (!matches(at)) continue;
+      lngAttempts = at;
+      FoundWord(strDict(at));
+      if (!blnRunning) return false;
+    }
+    pos = end - 1;
     if (pos == stats) {
       lngAttempts = pos;
       StatsUpdate();
@@ -129,6 +172,7 @@ bool frmMain::CheckRange(InputLetters& input, std::int32_t first, std::int32_t l
       pos = lngAttempts;
       stats = NextTen(pos + 1);
     }
+    ++pos;
   }
   lngAttempts = pos;
   return true;

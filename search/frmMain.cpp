@@ -86,11 +86,11 @@ void frmMain::Start() {
   blnShort = host_.Value(Control::chkShort) != 0;
   std::string strInput = host_.Text(Control::txtInput);
   const int n = static_cast<int>(strInput.size());
-  // Sized exactly for an arrangement search; a dictionary search reports far
-  // fewer words, and the mapping costs nothing until it is written.
-  strParts.Reserve(static_cast<std::size_t>(lngPoss), blnSpell
-                                                          ? static_cast<std::size_t>(lngPoss) * n
-                                                          : ArrangementChars(n, blnShort));
+  // Sized exactly for an arrangement search. A dictionary search reports far
+  // fewer words, and its list grows as they come: a big mapping is backed by
+  // huge pages, and the first word written into one would fault in (and zero)
+  // 2 MB, which costs milliseconds when the memory is fresh to the machine.
+  if (!blnSpell) strParts.Reserve(static_cast<std::size_t>(lngPoss), ArrangementChars(n, blnShort));
 
   for (Control c :
        {Control::btnLoadDict, Control::btnSaveOutput, Control::chkSpell, Control::chkShort}) {
@@ -118,6 +118,7 @@ void frmMain::Start() {
     host_.SetText(Control::lblFound, Decimal(lngFound).view());
     shownFound_ = lngFound;
     shownPercent_ = 100;
+    percentTo_ = percentFrom_;
   }
   const std::string& view = host_.Text(Control::txtOutput);
   if (view.size() > 2) host_.SetText(Control::txtOutput, std::string(view, 0, view.size() - 2));
@@ -134,8 +135,19 @@ void frmMain::StatsUpdate() {
     shownFound_ = lngFound;
   }
   if (lngTotal == 0) return;
+  // A division every ten words is a noticeable part of a dictionary pass: the
+  // positions that show the percent already shown are remembered instead.
+  if (lngAttempts >= percentFrom_ && lngAttempts < percentTo_ && lngTotal == percentTotal_) return;
   // Widened: a dictionary of more than 21 million words would overflow × 100.
   const std::int64_t value = static_cast<std::int64_t>(lngAttempts) * 100 / lngTotal;
+  if (value >= 0 && lngTotal > 0) {
+    // The positions a with a × 100 / total == value.
+    percentFrom_ = (value * lngTotal + 99) / 100;
+    percentTo_ = ((value + 1) * lngTotal + 99) / 100;
+    percentTotal_ = lngTotal;
+  } else {
+    percentTo_ = percentFrom_;
+  }
   if (value == shownPercent_) return;
   shownPercent_ = value;
   Decimal percent(value);
@@ -157,7 +169,11 @@ void frmMain::LightReset() {
   host_.SetText(Control::lblElapsed, "0:00:00");
   shownFound_ = 0;
   shownPercent_ = 0;
-  strParts.Release();
+  percentTo_ = percentFrom_;
+  // Kept for the next search rather than unmapped: faulting in a 10-letter
+  // search's list afresh costs a fifth of the search or, on some machines,
+  // several times it.
+  strParts.Recycle();
   if (searching_) partsReleased_ = true;
 }
 

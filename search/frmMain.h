@@ -109,6 +109,10 @@ class frmMain final : public Events {
   // figures (several per multiple of ten) cost two comparisons.
   std::int32_t shownFound_ = -1;
   std::int64_t shownPercent_ = -1;
+  // The positions [percentFrom_, percentTo_) show shownPercent_ of percentTotal_.
+  std::int64_t percentFrom_ = 0;
+  std::int64_t percentTo_ = 0;
+  std::int32_t percentTotal_ = 0;
 };
 
 inline void frmMain::FoundWord(std::string_view strAttempt) {

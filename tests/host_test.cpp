@@ -162,4 +162,29 @@ TEST(FoundList, KeepsEveryWordAndReadsThemInAnyOrder) {
   EXPECT_EQ(list(1), "again");
 }
 
+TEST(FoundList, RecycledHoldsNoWordAndFillsAgain) {
+  // Big enough for its memory to be kept, and with keeping switched off; each
+  // round writes fewer words over what the last one left.
+  const char padded[FoundList::kPad + 8] = "abcdefghijklmnopqrstuvw";
+  auto word = [&](int k, int round) {
+    return std::string_view(padded + (k + round) % 8, 2 + static_cast<std::size_t>(k % 7));
+  };
+  for (bool keep : {true, false}) {
+    SCOPED_TRACE(keep);
+    SetPageReuse(keep);
+    FoundList list;
+    list.Reserve(200000, 2000000);
+    for (int round = 0; round < 3; ++round) {
+      const int words = 150000 - round * 50000;
+      for (int k = 0; k < words; ++k) list.AddPadded(word(k, round));
+      ASSERT_EQ(list.Count(), words);
+      for (int i = 1; i <= words; ++i) ASSERT_EQ(list(i), word(i - 1, round)) << i;
+      list.Recycle();
+      EXPECT_TRUE(list.Empty());
+      EXPECT_EQ(list.Bytes(), 0u);
+    }
+    SetPageReuse(true);
+  }
+}
+
 }  // namespace
