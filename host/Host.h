@@ -108,8 +108,9 @@ class Host {
   // Shows the save dialog and returns the chosen file name; empty when cancelled.
   virtual std::string SaveDialog() = 0;
   // Puts the window on screen as the mirror has it now, before work that serves
-  // no events (a dialog just closed leaves its image until then). Runs no
-  // handler, so nothing the user does can cut into the caller's work.
+  // no events (a dialog just closed leaves its image until then). Keys and
+  // clicks wait until events are next served, so nothing the user does cuts
+  // into the caller's work; closing the window still ends the program at once.
   virtual void Redraw() = 0;
   // Time of day: seconds since midnight, with a fraction.
   virtual double Clock() = 0;
