@@ -34,20 +34,14 @@ class FoundList {
   void Release() {
     bytes_.Release();
     blocks_.Release();
-    count_ = 0;
-    nextBlock_ = 0;
-    cursorIndex_ = 0;
-    cursorAt_ = 0;
+    Forget();
   }
   // Empties the list but keeps its memory for the next search, handed back to
   // the system lazily (see PageBuffer::Recycle).
   void Recycle() {
     bytes_.Recycle();
     blocks_.Recycle();
-    count_ = 0;
-    nextBlock_ = 0;
-    cursorIndex_ = 0;
-    cursorAt_ = 0;
+    Forget();
   }
   void ShrinkToFit() {
     bytes_.ShrinkToFit();
@@ -136,6 +130,13 @@ class FoundList {
       n |= static_cast<std::size_t>(byte & 127) << shift;
       if (byte < 128) return at;
     }
+  }
+  // Forgets the words and the reading position; the buffers are the caller's.
+  void Forget() {
+    count_ = 0;
+    nextBlock_ = 0;
+    cursorIndex_ = 0;
+    cursorAt_ = 0;
   }
   void StartWord() {
     if (count_ == nextBlock_) {
