@@ -5,6 +5,7 @@
 #include <cstring>
 #include <string_view>
 
+#include "files/ArrangementWalk.h"
 #include "files/PageBuffer.h"
 
 // FoundList: the words a search reports, numbered from 1, in the order found.
@@ -16,6 +17,14 @@
 // That is about one byte of overhead a word where an offsets array takes four.
 // Reading the words in order, or word i after word i − 1, costs a step; any
 // other word costs at most 63 steps from the nearest kept position.
+//
+// The words of an arrangement search need not be stored at all: they follow
+// from the letters and the shorter-words option, so the list can instead
+// describe them (Arrange) and count them as they come (AddArranged), and make
+// each one again when it is read. A search that reports ten million words then
+// writes no memory for them, and the first search of a new process does not
+// wait for the system to back 100 MB. Adding any other word to such a list
+// first stores the words it describes.
 //
 // It does not sort or search, and it only grows until it is released or recycled.
 class FoundList {
@@ -32,6 +41,7 @@ class FoundList {
   }
   // Empties the list and gives its memory back.
   void Release() {
+    arranged_ = false;
     bytes_.Release();
     blocks_.Release();
     Forget();
@@ -39,6 +49,7 @@ class FoundList {
   // Empties the list but keeps its memory for the next search, handed back to
   // the system lazily (see PageBuffer::Recycle).
   void Recycle() {
+    arranged_ = false;
     bytes_.Recycle();
     blocks_.Recycle();
     Forget();
@@ -48,7 +59,33 @@ class FoundList {
     blocks_.ShrinkToFit();
   }
 
+  // Empties the list and makes it describe the words of an arrangement search
+  // of `letters` (see ArrangementWalk), of which AddArranged counts one at a time.
+  // False, leaving the list empty and storing, for more letters than that
+  // knows. The memory the list holds is kept, as Recycle does.
+  bool Arrange(std::string_view letters, bool shorter) {
+    Recycle();
+    arranged_ = words_.Assign(letters, shorter);
+    reader_ = words_;
+    readerNext_ = 0;
+    return arranged_;
+  }
+  // Whether the list describes its words rather than storing them.
+  bool Arranged() const { return arranged_; }
+  // Counts the next word of the arrangement search the list describes.
+  void AddArranged() { ++count_; }
+  // Stores the words the list describes, so that other words can follow them.
+  void Materialise() {
+    if (!arranged_) return;
+    ArrangementWalk words = words_;
+    const std::size_t count = count_;
+    arranged_ = false;
+    Forget();
+    for (std::size_t i = 0; i < count && words.Next(); ++i) Add(words.Word());
+  }
+
   void Add(std::string_view word) {
+    if (arranged_) Materialise();
     StartWord();
     char* at = bytes_.Spare(LengthBytes(word.size()) + word.size());
     at = PutLength(at, word.size());
@@ -60,7 +97,7 @@ class FoundList {
   // common case (a short word that starts no block, with room for it) is kept
   // small enough to inline into a search's innermost loop; the rest is a call.
   void AddPadded(std::string_view word) {
-    if (word.size() <= kPad && count_ != nextBlock_ &&
+    if (word.size() <= kPad && count_ != nextBlock_ && !arranged_ &&
         bytes_.capacity() - bytes_.size() >= 1 + kPad) {
       char* at = bytes_.data() + bytes_.size();
       at[0] = static_cast<char>(word.size());
@@ -75,9 +112,18 @@ class FoundList {
   std::int32_t Count() const { return static_cast<std::int32_t>(count_); }
   bool Empty() const { return count_ == 0; }
 
-  // Word number i, counting from 1.
+  // Word number i, counting from 1. A described word is valid until the next
+  // read; reading in order costs a step a word, going back starts again.
   std::string_view operator()(std::int32_t i) const {
     const auto k = static_cast<std::size_t>(i - 1);
+    if (arranged_) {
+      if (readerNext_ > k + 1) {
+        reader_ = words_;
+        readerNext_ = 0;
+      }
+      for (; readerNext_ < k + 1; ++readerNext_) reader_.Next();
+      return reader_.Word();
+    }
     if (k != cursorIndex_) {
       // Walk on from the last word read, or from the nearest kept position.
       const std::size_t block = k / kBlock;
@@ -145,7 +191,7 @@ class FoundList {
     }
   }
   [[gnu::noinline]] void AddPaddedSlowly(std::string_view word) {
-    if (word.size() > kPad) return Add(word);
+    if (word.size() > kPad || arranged_) return Add(word);
     StartWord();
     char* at = bytes_.Spare(1 + kPad);
     at[0] = static_cast<char>(word.size());
@@ -161,4 +207,9 @@ class FoundList {
   // The last word read, so that reading in order costs one step a word.
   mutable std::size_t cursorIndex_ = 0;
   mutable std::size_t cursorAt_ = 0;
+  // The search the list describes instead of storing, and where reading it is.
+  bool arranged_ = false;
+  ArrangementWalk words_;
+  mutable ArrangementWalk reader_;
+  mutable std::size_t readerNext_ = 0;  // words read since the first
 };

@@ -39,6 +39,12 @@ void frmMain::Click(Control c) {
       varText = host_.Value(Control::chkText);
       break;
     case Control::chkShort:
+      // The box is disabled during a search; should it change all the same,
+      // the words from here on differ from the ones strParts describes.
+      if (arranging_) {
+        strParts.Materialise();
+        arranging_ = false;
+      }
       blnShort = host_.Value(Control::chkShort) != 0;
       CalculatelngPoss();
       break;
@@ -85,12 +91,12 @@ void frmMain::Start() {
   blnSpell = host_.Value(Control::chkSpell) != 0;
   blnShort = host_.Value(Control::chkShort) != 0;
   std::string strInput = host_.Text(Control::txtInput);
-  const int n = static_cast<int>(strInput.size());
-  // Sized exactly for an arrangement search. A dictionary search reports far
-  // fewer words, and its list grows as they come: a big mapping is backed by
-  // huge pages, and the first word written into one would fault in (and zero)
-  // 2 MB, which costs milliseconds when the memory is fresh to the machine.
-  if (!blnSpell) strParts.Reserve(static_cast<std::size_t>(lngPoss), ArrangementChars(n, blnShort));
+  // An arrangement search's words follow from its letters, so the list only
+  // counts them and makes them again when they are read: ten letters would
+  // otherwise write 100 MB, which a new process must first get from the
+  // system. A dictionary search reports far fewer words, and its list grows
+  // as they come.
+  if (!blnSpell) arranging_ = strParts.Arrange(strInput, blnShort);
 
   for (Control c :
        {Control::btnLoadDict, Control::btnSaveOutput, Control::chkSpell, Control::chkShort}) {
@@ -110,6 +116,7 @@ void frmMain::Start() {
   }
   searching_ = false;
   partsReleased_ = false;
+  arranging_ = false;
 
   host_.SetEnabled(Control::tmrStats, false);
   if (blnRunning) {
@@ -174,6 +181,7 @@ void frmMain::LightReset() {
   // search's list afresh costs a fifth of the search or, on some machines,
   // several times it.
   strParts.Recycle();
+  arranging_ = false;
   if (searching_) partsReleased_ = true;
 }
 

@@ -105,6 +105,9 @@ class frmMain final : public Events {
   // Set when Reset releases the found list under a running search: words
   // reported after that are dropped, so the list and the view stay empty.
   bool partsReleased_ = false;
+  // Set while the arrangement search that Start runs reports the very words
+  // strParts describes (FoundList::Arrange), so they are counted, not stored.
+  bool arranging_ = false;
   // What StatsUpdate last showed, so that refreshes that would show the same
   // figures (several per multiple of ten) cost two comparisons.
   std::int32_t shownFound_ = -1;
@@ -124,7 +127,11 @@ inline void frmMain::Found(std::string_view strAttempt) {
   if (partsReleased_) return;
   ++lngFound;
   if constexpr (kPadded) {
-    strParts.AddPadded(strAttempt);
+    if (arranging_) {
+      strParts.AddArranged();
+    } else {
+      strParts.AddPadded(strAttempt);
+    }
   } else {
     strParts.Add(strAttempt);
   }

@@ -168,6 +168,71 @@ TEST(Search, StopKeepsWordsSoFarAndLastRefresh) {
   EXPECT_EQ(h.Show(C::txtOutput), Lines(h.Found()));
 }
 
+// The order as the classic string-copying recursion reports it, step by step:
+// the found list of an arrangement search describes its words rather than
+// storing them, so this checks that what it reads back is what was reported.
+void ClassicShuffle(const std::string& word, const std::string& build, bool shorter, Words& out) {
+  if (shorter && !build.empty()) out.push_back(build);
+  if (word.size() == 1) {
+    out.push_back(build + word);
+    return;
+  }
+  for (std::size_t i = 0; i < word.size(); ++i) {
+    ClassicShuffle(word.substr(0, i) + word.substr(i + 1), build + word[i], shorter, out);
+  }
+}
+
+TEST(Search, FoundListReadsBackWhatWasReported) {
+  struct Row {
+    const char* name;
+    const char* input;
+    bool shorter;
+    std::uint64_t stopAtPump;  // 0: runs to the end
+  };
+  for (const Row& r :
+       {Row{"eight letters", "abcdefgh", false, 0},
+        Row{"eight letters, shorter words", "abcdefgh", true, 0},
+        Row{"repeated letters", "aabbca", true, 0}, Row{"stopped mid-way", "abcdefg", true, 1234},
+        Row{"stopped after the first word", "abcdefg", false, 1}}) {
+    SCOPED_TRACE(r.name);
+    Harness h;
+    h.SetCheck(C::chkShort, r.shorter);
+    if (r.stopAtPump != 0) h.host.At(r.stopAtPump, [](MemoryHost& m) { m.UserClick(C::btnStop); });
+    h.Find(r.input);
+
+    Words expected;
+    ClassicShuffle(r.input, "", r.shorter, expected);
+    if (r.stopAtPump != 0) {
+      ASSERT_LT(h.form.lngFound, static_cast<std::int32_t>(expected.size()));
+      expected.resize(static_cast<std::size_t>(h.form.lngFound));
+    }
+    EXPECT_EQ(h.form.strParts.Count(), h.form.lngFound);
+    EXPECT_EQ(h.Found(), expected);
+    // Read out of order too: going back starts again from the first word.
+    const std::int32_t last = h.form.lngFound;
+    EXPECT_EQ(h.form.strParts(last), expected.back());
+    EXPECT_EQ(h.form.strParts(1), expected.front());
+    EXPECT_EQ(h.form.strParts((last + 1) / 2), expected[static_cast<std::size_t>(last - 1) / 2]);
+  }
+}
+
+TEST(Search, ShorterWordsSwitchedMidSearchKeepsTheWordsFoundSoFar) {
+  // The box is disabled during a search; were it switched all the same, the
+  // words already found stay as they were and the later ones follow the switch.
+  Harness h;
+  h.host.At(3, [](MemoryHost& m) {
+    m.SetEnabled(C::chkShort, true);
+    m.UserClick(C::chkShort);
+  });
+  h.Find("abcd");
+  const Words found = h.Found();
+  const Words expected = {"abcd", "abdc", "acbd", "acd", "acdb",
+                          "ad",   "adb",  "adbc", "adc", "adcb"};
+  ASSERT_GE(found.size(), expected.size());
+  EXPECT_EQ(Words(found.begin(), found.begin() + 10), expected);
+  EXPECT_EQ(h.Show(C::txtOutput), Lines(found));  // the view has every word reported
+}
+
 TEST(Search, ResetDuringSearchLeavesEverythingEmpty) {
   Harness h;
   h.host.At(30, [](MemoryHost& m) { m.UserClick(C::btnReset); });
