@@ -1,14 +1,20 @@
 // Arrangement search of ten letters through frmMain and the in-memory host,
-// beside a floor: a bare in-place generator that writes the same words in the
-// same order into one character buffer, sized once, backed and kept from search
-// to search like the found list.
+// beside two floors: a bare in-place generator that writes the same words in
+// the same order into one character buffer, sized once, backed and kept from
+// search to search (what storing the words costs at least), and the same
+// generator writing nothing (what making the words costs at least; the found
+// list now only counts them). And saving such a search's words, made again
+// from the letters, beside saving the same words stored.
 
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <cstdio>
+#include <string>
 #include <utility>
 
 #include "bench/Floor.h"
+#include "files/OutputFile.h"
 #include "files/PageBuffer.h"
 #include "host/MemoryHost.h"
 #include "search/frmMain.h"
@@ -42,6 +48,20 @@ void Floor(bool shorter) {
   benchmark::ClobberMemory();
 }
 
+// The same walk, keeping only a sum of what it reports.
+std::size_t Walk(char* a, int placed, int count, bool shorter) {
+  std::size_t sum = 0;
+  if (shorter && placed > 0) sum += static_cast<unsigned char>(a[placed - 1]) + placed;
+  const int remaining = count - placed;
+  if (remaining == 1) return sum + static_cast<unsigned char>(a[count - 1]) + count;
+  for (int k = 0; k < remaining; ++k) {
+    if (k > 0) std::swap(a[placed], a[placed + k]);
+    sum += Walk(a, placed + 1, count, shorter);
+  }
+  std::rotate(a + placed, a + placed + 1, a + count);
+  return sum;
+}
+
 void BM_Search(benchmark::State& state) {
   const bool shorter = state.range(0) != 0;
   const bool output = state.range(1) != 0;
@@ -52,6 +72,12 @@ void BM_Search(benchmark::State& state) {
   if (!output) host.UserClick(Control::chkText);
   AgainstFloor(
       state, [&] { host.UserClick(Control::btnFind); }, [&] { Floor(shorter); });
+  const double walk = FastestMs(5, [&] {
+    char a[] = "abcdefghij";
+    benchmark::DoNotOptimize(Walk(a, 0, 10, shorter));
+  });
+  state.counters["walk_ms"] = walk;
+  state.counters["x_walk"] = state.counters["ms"] / walk;
   state.counters["words"] = form.lngFound;
   state.counters["bytes_per_word"] =
       static_cast<double>(form.strParts.CapacityBytes()) / form.lngFound;
@@ -60,5 +86,37 @@ BENCHMARK(BM_Search)
     ->ArgNames({"shorter", "output"})
     ->ArgsProduct({{0, 1}, {0, 1}})
     ->Unit(benchmark::kMillisecond);
+
+// Saving 9,864,100 words (98.6 MB) to a file in /tmp: the found list of the
+// search, which makes its words again as it is read, beside the same words
+// stored (the floor). The file's write and flush to disk are in both.
+void BM_Save(benchmark::State& state) {
+  MemoryHost host;
+  frmMain form(host);
+  host.UserEdit(Control::txtInput, kLetters);
+  host.UserClick(Control::chkShort);
+  host.UserClick(Control::chkText);
+  host.UserClick(Control::btnFind);
+  MemoryHost storedHost;
+  frmMain stored(storedHost);
+  storedHost.UserEdit(Control::txtInput, kLetters);
+  storedHost.UserClick(Control::chkShort);
+  storedHost.UserClick(Control::chkText);
+  storedHost.UserClick(Control::btnFind);
+  stored.strParts.Materialise();
+  const std::string file = "/tmp/tarnwick-save-bench.txt";
+  AgainstFloor(
+      state,
+      [&] {
+        if (!WriteWordFile(file, form.strParts, form.lngFound).empty()) state.SkipWithError("save");
+      },
+      [&] {
+        if (!WriteWordFile(file, stored.strParts, stored.lngFound).empty()) {
+          state.SkipWithError("save");
+        }
+      });
+  std::remove(file.c_str());
+}
+BENCHMARK(BM_Save)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 }  // namespace
