@@ -97,7 +97,8 @@ void BM_Responsiveness(benchmark::State& state) {
   double longestGap = 0;
   double slowestStop = 0;
   for (auto _ : state) {
-    const auto stopAfter = std::chrono::milliseconds(30);
+    // Part-way: a whole search takes about 25 ms here.
+    const auto stopAfter = std::chrono::milliseconds(15);
     probe.Start();
     const Clock::time_point start = Clock::now();
     QTimer::singleShot(stopAfter, w.window.btnStop, &QPushButton::click);

@@ -133,6 +133,10 @@ void QtHost::Attach(Control c, QWidget* widget) {
     });
   } else if (auto* button = qobject_cast<QAbstractButton*>(widget)) {
     connect(button, &QAbstractButton::clicked, this, [this, c] {
+      // The click is served with whatever else was waiting: the work it starts
+      // owes the next round of events a frame from here. Serving them again at
+      // its first pump would only draw the window twice within a frame.
+      lastEvents_ = std::chrono::steady_clock::now();
       UserClick(c);
       Sync();
     });
@@ -226,6 +230,11 @@ void QtHost::Apply(Control c) {
     // lays out only what is new instead of the whole text again.
     const QString text = ToWidgetText(s.text);
     if (outputShown_ != text) {
+      // The program's changes are not the user's edits to undo, and keeping
+      // them would copy every word shown into the undo history: as replacing
+      // the whole text does, they start the history afresh.
+      QTextDocument& document = *output_->document();
+      document.setUndoRedoEnabled(false);
       if (!outputShown_.isEmpty() && text.startsWith(outputShown_)) {
         QTextCursor cursor(output_->document());
         cursor.movePosition(QTextCursor::End);
@@ -238,6 +247,7 @@ void QtHost::Apply(Control c) {
       } else {
         output_->setPlainText(text);
       }
+      document.setUndoRedoEnabled(true);
       outputShown_ = ViewText(*output_);
     }
   } else if (auto* label = qobject_cast<QLabel*>(widget)) {

@@ -547,14 +547,28 @@ TEST(Window, LongSearchLocksControlsAndStopKeepsTheWordsSoFar) {
   EXPECT_EQ(seen.inputBox, Qt::IBeamCursor);
   EXPECT_FALSE(seen.labelOwnCursor);
 
-  // Stopped at the first pump: the ten words up to the first complete one.
+  // Stopped at the first round of events, a frame after the click: the view
+  // shows the words found so far, and the panel its last refresh, which comes
+  // at a multiple of ten words, never after the Stop.
   EXPECT_FALSE(app.form.blnRunning);
-  EXPECT_EQ(app.form.lngFound, 10);
-  EXPECT_EQ(w.txtOutput->toPlainText().toStdString(),
-            "a\nab\nabc\nabcd\nabcde\nabcdef\nabcdefg\nabcdefgh\nabcdefghi\nabcdefghij");
-  // The panel keeps its last refresh, which comes at the end of the tenth word's call.
-  EXPECT_EQ(w.lblFound->text().toStdString(), "0");
-  EXPECT_EQ(w.lblComplete->text().toStdString(), "0%");
+  const std::int32_t found = app.form.lngFound;
+  EXPECT_GT(found, 0);
+  EXPECT_LT(found, 9864100);
+  std::string words;
+  for (std::int32_t i = 1; i <= found && words.size() < 10000; ++i) {
+    words += app.form.strParts(i);
+    words += '\n';
+  }
+  const std::string view = w.txtOutput->toPlainText().toStdString();
+  EXPECT_EQ(view.substr(0, 10), "a\nab\nabc\na");
+  EXPECT_EQ(words.substr(0, view.size()), view);
+  // What the search wrote is not the user's edit to undo.
+  EXPECT_FALSE(w.txtOutput->document()->isUndoAvailable());
+  const std::int32_t shown = std::stoi(w.lblFound->text().toStdString());
+  EXPECT_EQ(shown % 10, 0);
+  EXPECT_LE(shown, found);
+  EXPECT_EQ(w.lblComplete->text().toStdString(),
+            std::to_string(std::int64_t{app.form.lngAttempts} * 100 / 9864100) + "%");
   for (QWidget* c : std::initializer_list<QWidget*>{w.btnFind, w.btnLoadDict, w.btnSaveOutput,
                                                     w.chkSpell, w.chkShort}) {
     EXPECT_TRUE(c->isEnabled()) << c->objectName().toStdString();
@@ -748,8 +762,8 @@ TEST(WindowDeathTest, ClosingEndsTheProgramAtOnce) {
   };
   const Row rows[] = {
       {"idle", Work::none, "closing idle"},
-      // Served by the search's first pump, below ten calls of the arrangement recursion.
-      {"ten levels deep in a search", Work::search, "closing after 10 words found"},
+      // Served by the search's first round of events, a frame after the click.
+      {"deep in a search", Work::search, "closing after [1-9][0-9]* words found"},
       // Served by the load's first pump, which comes after 100 of 3,000,000 words.
       {"in the middle of a dictionary load", Work::load, "closing after 100 words loaded"},
   };
