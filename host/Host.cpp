@@ -1,6 +1,7 @@
 #include "host/Host.h"
 
 #include <algorithm>
+#include <charconv>
 
 bool IsCheckBox(Control c) {
   return c == Control::chkSpell || c == Control::chkShort || c == Control::chkText;
@@ -28,12 +29,26 @@ Host::Host() {
 void Host::SetText(Control c, std::string_view text) {
   ControlState& s = state(c);
   s.text.assign(text.substr(0, std::min(text.size(), s.maxLength)));
+  s.numberPending = false;
   s.dirty = true;
+}
+
+void Host::WriteNumber(Control c) const {
+  ControlState& s = controls_[static_cast<std::size_t>(c)];
+  char digits[24];
+  const auto end = std::to_chars(digits, digits + sizeof digits, s.number).ptr;
+  s.text.assign(digits, static_cast<std::size_t>(end - digits));
+  s.numberPending = false;
 }
 
 void Host::AppendSlow(ControlState& s, std::string_view text) {
   s.text.append(text.substr(0, std::min(text.size(), s.maxLength - s.text.size())));
   s.dirty = true;
+}
+
+void Host::AppendLineSlow(ControlState& s, std::string_view text) {
+  if (!text.empty()) AppendSlow(s, text);
+  if (s.text.size() < s.maxLength) AppendSlow(s, "\r\n");
 }
 
 void Host::SetEnabled(Control c, bool on) {
@@ -72,6 +87,7 @@ void Host::UserEdit(Control c, std::string_view text) {
   ControlState& s = state(c);
   text = text.substr(0, std::min(text.size(), s.maxLength));
   s.text.assign(text);
+  s.numberPending = false;
   if (events_ != nullptr) events_->Change(c);
 }
 

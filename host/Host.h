@@ -57,6 +57,9 @@ struct ControlState {
   std::int32_t value = 0;  // check boxes: 0 clear, 1 ticked
   std::size_t maxLength = std::numeric_limits<std::size_t>::max();
   bool dirty = true;  // changed since the adaptor last copied it to the screen
+  // A number given by SetNumber whose decimal text is not written yet.
+  bool numberPending = false;
+  std::int64_t number = 0;
 };
 
 // Host: everything the logic needs from the window system, and nothing more.
@@ -82,10 +85,25 @@ class Host {
   const std::string& Text(Control c) const { return state(c).text; }
   // Sets a text box's text or a label's caption; text past the box's limit is dropped.
   void SetText(Control c, std::string_view text);
+  // Sets a label's caption to `value` in decimal. A search does this millions
+  // of times between two looks at the screen, so the text is written only
+  // when it is read (Text, State), which the adaptor does when it syncs.
+  void SetNumber(Control c, std::int64_t value) {
+    ControlState& s = state(c);
+    s.number = value;
+    s.numberPending = true;
+    s.dirty = true;
+  }
   // Appends to a text box. Once the box is full this costs one comparison.
   void AppendText(Control c, std::string_view text) {
     ControlState& s = state(c);
     if (s.text.size() < s.maxLength && !text.empty()) AppendSlow(s, text);
+  }
+  // Appends `text` and a line break (CR LF), as two AppendText calls would,
+  // with one comparison once the box is full.
+  void AppendLine(Control c, std::string_view text) {
+    ControlState& s = state(c);
+    if (s.text.size() < s.maxLength) AppendLineSlow(s, text);
   }
   bool Enabled(Control c) const { return state(c).enabled; }
   void SetEnabled(Control c, bool on);
@@ -136,7 +154,12 @@ class Host {
   // want to be called again.
   virtual void Pump() = 0;
   ControlState& state(Control c) { return controls_[static_cast<std::size_t>(c)]; }
-  const ControlState& state(Control c) const { return controls_[static_cast<std::size_t>(c)]; }
+  // Reading gives the text of a pending number (see SetNumber).
+  const ControlState& state(Control c) const {
+    const ControlState& s = controls_[static_cast<std::size_t>(c)];
+    if (s.numberPending) WriteNumber(c);
+    return s;
+  }
   void ClearDirty();
 
   std::uint64_t pumps_ = 0;
@@ -146,7 +169,11 @@ class Host {
 
  private:
   void AppendSlow(ControlState& s, std::string_view text);
+  void AppendLineSlow(ControlState& s, std::string_view text);
+  void WriteNumber(Control c) const;
 
-  std::array<ControlState, kControlCount> controls_;
+  // Mutable for WriteNumber only: writing out a pending number changes no
+  // state the logic can see.
+  mutable std::array<ControlState, kControlCount> controls_;
   bool busy_ = false;
 };

@@ -138,7 +138,7 @@ void frmMain::Start() {
 
 void frmMain::StatsUpdate() {
   if (lngFound != shownFound_) {
-    host_.SetText(Control::lblFound, Decimal(lngFound).view());
+    host_.SetNumber(Control::lblFound, lngFound);
     shownFound_ = lngFound;
   }
   if (lngTotal == 0) return;

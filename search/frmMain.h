@@ -135,10 +135,7 @@ inline void frmMain::Found(std::string_view strAttempt) {
   } else {
     strParts.Add(strAttempt);
   }
-  if (varText != 0) {
-    host_.AppendText(Control::txtOutput, strAttempt);
-    host_.AppendText(Control::txtOutput, "\r\n");
-  }
+  if (varText != 0) host_.AppendLine(Control::txtOutput, strAttempt);
 }
 
 // Number of characters in all the words an arrangement search of `n` letters

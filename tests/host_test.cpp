@@ -54,6 +54,40 @@ TEST(Host, TextBoxesKeepTheirLimits) {
   EXPECT_EQ(h.Text(C::txtOutput).size(), kOutputLimit);
 }
 
+TEST(Host, AppendLineCutsAtTheLimitLikeTwoAppends) {
+  struct Row {
+    const char* name;
+    std::size_t room;  // characters left in the box
+    const char* word;
+  };
+  for (Row r : {Row{"both fit", 10, "abc"}, Row{"the break is cut", 4, "abc"},
+                Row{"half the break fits", 1, ""}, Row{"the word is cut", 2, "abc"},
+                Row{"full", 0, "abc"}}) {
+    SCOPED_TRACE(r.name);
+    MemoryHost one;
+    MemoryHost two;
+    const std::string before(kOutputLimit - r.room, 'x');
+    one.SetText(C::txtOutput, before);
+    two.SetText(C::txtOutput, before);
+    one.AppendLine(C::txtOutput, r.word);
+    two.AppendText(C::txtOutput, r.word);
+    two.AppendText(C::txtOutput, "\r\n");
+    EXPECT_EQ(one.Text(C::txtOutput), two.Text(C::txtOutput));
+  }
+}
+
+TEST(Host, NumberShowsAsDecimalTextWhenRead) {
+  MemoryHost h;
+  h.SetNumber(C::lblFound, 9864100);
+  EXPECT_EQ(h.Text(C::lblFound), "9864100");
+  h.SetNumber(C::lblFound, -12);
+  h.SetNumber(C::lblFound, 40);  // only the last one is ever written out
+  EXPECT_EQ(h.State(C::lblFound).text, "40");
+  h.SetNumber(C::lblFound, 50);
+  h.SetText(C::lblFound, "done");  // text set later wins
+  EXPECT_EQ(h.Text(C::lblFound), "done");
+}
+
 TEST(Host, DisabledControlsRaiseNoEvents) {
   MemoryHost h;
   Recorder r;
