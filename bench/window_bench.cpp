@@ -97,8 +97,9 @@ void BM_Responsiveness(benchmark::State& state) {
   double longestGap = 0;
   double slowestStop = 0;
   for (auto _ : state) {
-    // Part-way: a whole search takes about 25 ms here.
-    const auto stopAfter = std::chrono::milliseconds(15);
+    // Part-way: a whole search takes about 22 ms here, and events are first
+    // served a frame (12 ms) after the click.
+    const auto stopAfter = std::chrono::milliseconds(5);
     probe.Start();
     const Clock::time_point start = Clock::now();
     QTimer::singleShot(stopAfter, w.window.btnStop, &QPushButton::click);
