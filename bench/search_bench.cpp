@@ -90,31 +90,28 @@ BENCHMARK(BM_Search)
 // Saving 9,864,100 words (98.6 MB) to a file in /tmp: the found list of the
 // search, which makes its words again as it is read, beside the same words
 // stored (the floor). The file's write and flush to disk are in both.
-void BM_Save(benchmark::State& state) {
+// A finished 10-letter search with shorter words, output off.
+struct TenLetters {
   MemoryHost host;
-  frmMain form(host);
-  host.UserEdit(Control::txtInput, kLetters);
-  host.UserClick(Control::chkShort);
-  host.UserClick(Control::chkText);
-  host.UserClick(Control::btnFind);
-  MemoryHost storedHost;
-  frmMain stored(storedHost);
-  storedHost.UserEdit(Control::txtInput, kLetters);
-  storedHost.UserClick(Control::chkShort);
-  storedHost.UserClick(Control::chkText);
-  storedHost.UserClick(Control::btnFind);
-  stored.strParts.Materialise();
+  frmMain form{host};
+  TenLetters() {
+    host.UserEdit(Control::txtInput, kLetters);
+    host.UserClick(Control::chkShort);
+    host.UserClick(Control::chkText);
+    host.UserClick(Control::btnFind);
+  }
+};
+
+void BM_Save(benchmark::State& state) {
+  TenLetters described;
+  TenLetters stored;
+  stored.form.strParts.Materialise();
   const std::string file = "/tmp/tarnwick-save-bench.txt";
+  auto save = [&](const frmMain& form) {
+    if (!WriteWordFile(file, form.strParts, form.lngFound).empty()) state.SkipWithError("save");
+  };
   AgainstFloor(
-      state,
-      [&] {
-        if (!WriteWordFile(file, form.strParts, form.lngFound).empty()) state.SkipWithError("save");
-      },
-      [&] {
-        if (!WriteWordFile(file, stored.strParts, stored.lngFound).empty()) {
-          state.SkipWithError("save");
-        }
-      });
+      state, [&] { save(described.form); }, [&] { save(stored.form); });
   std::remove(file.c_str());
 }
 BENCHMARK(BM_Save)->Unit(benchmark::kMillisecond)->Iterations(5);
