@@ -12,8 +12,8 @@
 // still backed and cheap to fault in again, while a program started after a
 // while may get memory that a virtual machine's host must back first.
 // The memory job writes as many bytes as the found list of the 10-letter
-// search with shorter words into a buffer recycled as the found list is: the
-// cost of the faults alone.
+// search with shorter words would take if it stored its words (98.6 MB) into
+// a buffer recycled as the found list is: the cost of the faults alone.
 //
 //   cold_bench [--samples=20] [--pause=MS] [--pages=automatic|huge|small|populated]
 //              [--reuse=1|0] [search] [load] [match] [memory]
@@ -77,7 +77,7 @@ void RunSample(const Settings& s) {
   frmMain form(host);
   if (s.sample == "search") {
     // The 10-letter search with shorter words, "Anagram Output" ticked as it
-    // starts: 9,864,100 words, a 98.6 MB found list.
+    // starts: 9,864,100 words, which the found list counts without storing.
     host.UserEdit(Control::txtInput, "abcdefghij");
     host.UserClick(Control::chkShort);
     Sample([&] { host.UserClick(Control::btnFind); });
