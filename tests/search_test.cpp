@@ -345,6 +345,37 @@ TEST(Search, FoundListGrowsPastThePotentialCount) {
   EXPECT_EQ(h.form.strParts(100002), "ba");
 }
 
+TEST(Search, WordRecordedDuringAnArrangementSearchKeepsTheWordsAfterIt) {
+  // A word recorded through FoundWord while an arrangement search runs (from
+  // a handler served by its pump) is stored in its place, and the search's
+  // later words are stored after it, not merely counted.
+  struct Row {
+    const char* name;
+    const char* input;
+    bool shorter;
+    std::uint64_t pump;  // the pump call that records the extra word
+  };
+  for (const Row& r : {Row{"three letters", "abc", false, 2},
+                       Row{"seven letters, shorter words", "abcdefg", true, 100}}) {
+    SCOPED_TRACE(r.name);
+    Harness h;
+    h.SetCheck(C::chkShort, r.shorter);
+    std::int32_t before = 0;
+    h.host.At(r.pump, [&](MemoryHost&) {
+      before = h.form.lngFound;
+      h.form.FoundWord("zz");
+    });
+    h.Find(r.input);
+
+    Words expected;
+    ClassicShuffle(r.input, "", r.shorter, expected);
+    ASSERT_GT(before, 0);
+    expected.insert(expected.begin() + before, "zz");
+    EXPECT_EQ(h.form.strParts.Count(), h.form.lngFound);
+    EXPECT_EQ(h.Found(), expected);
+  }
+}
+
 TEST(Search, CloseDuringSearchEndsTheProgram) {
   Harness h;
   h.host.At(100, [](MemoryHost& m) { m.UserClose(); });
