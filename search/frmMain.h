@@ -133,6 +133,9 @@ inline void frmMain::Found(std::string_view strAttempt) {
       strParts.AddPadded(strAttempt);
     }
   } else {
+    // A word from anywhere but the search: the list stores the words it
+    // described, and the search's later words must be stored after it.
+    arranging_ = false;
     strParts.Add(strAttempt);
   }
   if (varText != 0) host_.AppendLine(Control::txtOutput, strAttempt);
