@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <cstring>
 #include <new>
@@ -107,6 +108,34 @@ bool LineReader::Fill() {
   return n > 0;
 }
 
+// --- Letter gathering ------------------------------------------------------------
+
+namespace {
+
+std::atomic<LetterGathering> gathering{LetterGathering::automatic};
+
+bool CpuHasAvx2() {
+#if TARNWICK_AVX2_GATHERING
+  // Also false where the system does not save the AVX registers.
+  static const bool has = __builtin_cpu_supports("avx2") != 0;
+  return has;
+#else
+  return false;
+#endif
+}
+
+}  // namespace
+
+void SetLetterGathering(LetterGathering g) {
+  gathering.store(g, std::memory_order_relaxed);
+}
+
+LetterGathering CurrentLetterGathering() {
+  const LetterGathering g = gathering.load(std::memory_order_relaxed);
+  if (g == LetterGathering::portable || !CpuHasAvx2()) return LetterGathering::portable;
+  return LetterGathering::avx2;
+}
+
 // --- DictionaryBuilder ----------------------------------------------------------
 
 namespace {
@@ -139,6 +168,47 @@ void DictionaryBuilder::Reserve(std::uint64_t fileBytes) {
     // The system would not promise that much at once: grow while reading
     // instead (whichever buffers did get their room keep it).
   }
+}
+
+// The loop of a load, built twice: once for any CPU and once for AVX2, each
+// with everything it calls inlined (flatten), so that the per-line work has no
+// call and the AVX2 one is compiled with AVX2 throughout.
+template <bool kAvx2>
+[[gnu::always_inline]] inline DictionaryBuilder::Read DictionaryBuilder::AddLinesWith(
+    LineReader& file, const std::function<bool()>& progress) {
+  std::string_view line;
+  wordkey::Key32 letters;
+  int toCount = 100;  // words until `progress` is called again
+  while (file.Next<kAvx2>(line, letters)) {
+    const Added added = AddRead(line, letters);
+    if (added == Added::notAWord) continue;
+    if (added == Added::full) return Read::full;
+    if (--toCount == 0) {
+      toCount = 100;
+      if (!progress()) return Read::stopped;
+    }
+  }
+  return Read::end;
+}
+
+[[gnu::flatten]] DictionaryBuilder::Read DictionaryBuilder::AddLinesPortable(
+    LineReader& file, const std::function<bool()>& progress) {
+  return AddLinesWith<false>(file, progress);
+}
+
+#if TARNWICK_AVX2_GATHERING
+[[gnu::target("avx2"), gnu::flatten]] DictionaryBuilder::Read DictionaryBuilder::AddLinesAvx2(
+    LineReader& file, const std::function<bool()>& progress) {
+  return AddLinesWith<true>(file, progress);
+}
+#endif
+
+DictionaryBuilder::Read DictionaryBuilder::AddLines(LineReader& file,
+                                                    const std::function<bool()>& progress) {
+#if TARNWICK_AVX2_GATHERING
+  if (CurrentLetterGathering() == LetterGathering::avx2) return AddLinesAvx2(file, progress);
+#endif
+  return AddLinesPortable(file, progress);
 }
 
 void DictionaryBuilder::Grow(std::size_t length) {

@@ -211,6 +211,67 @@ TEST(Dictionary, LinesSplitAcrossBlockEdges) {
   }
 }
 
+// --- the letter gathering chosen for the CPU ---------------------------------------
+
+// Restores the gathering the program chooses itself when a test ends.
+struct GatheringFor {
+  explicit GatheringFor(LetterGathering g) { SetLetterGathering(g); }
+  ~GatheringFor() { SetLetterGathering(LetterGathering::automatic); }
+};
+
+class Gatherings : public testing::TestWithParam<LetterGathering> {};
+
+// Words with every byte but the line ends at every place of lines of 1 to 20
+// characters, so that short lines meet the whole-line code and the bytes after
+// them (the next line's) must be left out: each word's key is the one its own
+// characters make.
+TEST_P(Gatherings, EveryByteGivesTheKeyOfItsWord) {
+  const GatheringFor chosen(GetParam());
+  if (GetParam() != LetterGathering::automatic && CurrentLetterGathering() != GetParam()) {
+    GTEST_SKIP() << "this CPU cannot run that code";
+  }
+  Words words;
+  std::string bytes;
+  for (int b = 0; b < 256; ++b) {
+    if (b == '\r' || b == '\n') continue;
+    for (std::size_t length = 1; length <= 20; ++length) {
+      for (std::size_t at = 0; at<length; at += length> 3 ? length / 3 : 1) {
+        std::string line(length, char('a' + (b + length) % 26));
+        line[at] = static_cast<char>(b);
+        bytes += line;
+        bytes += b % 2 == 0 ? "\r\n" : "\n";
+        if (line[0] >= 'a' && line[0] <= 'z') words.push_back(line);
+      }
+    }
+  }
+  std::stable_sort(words.begin(), words.end(),
+                   [](const std::string& x, const std::string& y) { return x[0] < y[0]; });
+  TempFolder folder;
+  Harness h;
+  LoadThroughDialog(h, folder.Write("bytes.txt", bytes));
+  ASSERT_TRUE(h.host.errors.empty());
+  ASSERT_EQ(DictWords(h.form), words);
+  ASSERT_EQ(h.form.dictKeys.size(), words.size());
+  for (std::size_t i = 0; i < words.size(); ++i) {
+    ASSERT_EQ(h.form.dictKeys[i], wordkey::Key(words[i])) << "word " << i;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Dictionary, Gatherings,
+                         testing::Values(LetterGathering::automatic, LetterGathering::portable,
+                                         LetterGathering::avx2),
+                         [](const auto& info) {
+                           switch (info.param) {
+                             case LetterGathering::automatic:
+                               return std::string("automatic");
+                             case LetterGathering::portable:
+                               return std::string("portable");
+                             case LetterGathering::avx2:
+                               return std::string("avx2");
+                           }
+                           return std::string("unknown");
+                         });
+
 // --- the load as the window shows it ----------------------------------------------
 
 // n words, grouped by first letter in alphabetical order, `perLetter` to a letter.
