@@ -114,6 +114,10 @@ class LineReader {
   std::uint64_t SizeHint() const {
     return size_;
   }
+  // How many of the file's bytes have been handed out as lines so far.
+  std::uint64_t Consumed() const {
+    return read_ - (end_ - pos_);
+  }
   // Builds a message about this file for the user.
   std::string Describe(std::string_view reason) const;
   void Close();
@@ -178,6 +182,7 @@ class LineReader {
   PageBuffer<char> buf_;  // unread bytes are buf_[pos_, end_); buf_[end_] is '\n'
   std::size_t pos_ = 0;
   std::size_t end_ = 0;
+  std::uint64_t read_ = 0;  // bytes read from the file
   bool atEnd_ = true;
   bool skipLf_ = false;  // the last block ended in CR: an LF starting the next belongs to it
   std::string error_;
@@ -271,6 +276,17 @@ class DictionaryBuilder {
     return Added::word;
   }
 
+  // Faults in the next 2 MB page of one of the three buffers ahead of the
+  // writing, when one is needed within kTouchLead words and none was faulted
+  // in the last kTouchSpacing words. A fresh huge page can cost several
+  // milliseconds on a virtual machine, and offsets and keys would otherwise
+  // need theirs at the same word: spaced out, no two fall between the same two
+  // rounds of events. Pages the rest of the file will likely not need are
+  // left alone.
+  void TouchAhead(const LineReader& file);
+  static constexpr std::size_t kTouchLead = 131072;
+  static constexpr std::size_t kTouchSpacing = 32768;
+
   // How many words' offsets and keys there is room for, counting the leading
   // offset 0. Either array may have less room than the other when a reserve
   // was only partly granted.
@@ -316,4 +332,8 @@ class DictionaryBuilder {
   std::array<std::int32_t, 26> perLetter_{};
   unsigned last_ = 0;
   bool grouped_ = true;
+  // Bytes of charBuf_, offsets_ and keys_ faulted in by TouchAhead, and the
+  // count when it last did.
+  std::array<std::size_t, 3> touched_{};
+  std::size_t lastTouch_ = 0;
 };
