@@ -451,6 +451,46 @@ TEST(Dictionary, WindowIsServedWhileAnUnsortedListIsGrouped) {
   }
 }
 
+// Lists long enough that their buffers span several 2 MB pages, which the load
+// faults in ahead of its writing and grouping spreads over its counting pass:
+// every word and key still comes out as the file has it.
+TEST(Dictionary, ListsOfManyPagesLoadWhole) {
+  constexpr int kWords = 1200000;
+  for (bool sorted : {true, false}) {
+    SCOPED_TRACE(sorted ? "grouped" : "unsorted");
+    std::vector<std::string> lines;
+    lines.reserve(kWords);
+    std::uint32_t random = 12345;
+    for (int i = 0; i < kWords; ++i) {
+      std::string w(1, static_cast<char>('a' + (sorted ? i / (kWords / 26 + 1) : (i * 7) % 26)));
+      random = random * 1103515245u + 12345u;
+      const int length = 1 + static_cast<int>(random >> 16) % 14;
+      for (int k = 1; k < length; ++k) {
+        random = random * 1103515245u + 12345u;
+        const unsigned r = (random >> 16) % 60;
+        w += r < 52 ? static_cast<char>((r < 26 ? 'a' : 'A') + r % 26)
+                    : static_cast<char>('0' + r - 52);
+      }
+      lines.push_back(w);
+    }
+    std::vector<std::string> words = lines;
+    std::stable_sort(words.begin(), words.end(),
+                     [](const std::string& x, const std::string& y) { return x[0] < y[0]; });
+    TempFolder folder;
+    Harness h;
+    LoadThroughDialog(h, folder.Write("many.txt", CrLfLines(lines)));
+    ASSERT_TRUE(h.host.errors.empty());
+    ASSERT_EQ(h.form.lngDictWords, kWords);
+    ASSERT_EQ(h.form.dictKeys.size(), words.size());
+    for (std::int32_t i = 0; i < kWords; ++i) {
+      const auto at = static_cast<std::size_t>(i);
+      ASSERT_EQ(h.form.strDict(i), words[at]) << "word " << i;
+      ASSERT_EQ(h.form.dictKeys[at], wordkey::Key(words[at])) << "word " << i;
+    }
+    ExpectEveryWordInItsRange(h.form.strDict, h.form.lngIndex);
+  }
+}
+
 // --- real word lists --------------------------------------------------------------
 
 std::vector<std::string> FileLines(const std::string& file) {
