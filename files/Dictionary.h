@@ -14,12 +14,17 @@
 #endif
 // The AVX2 gathering of a line's letters is compiled for x86-64 with GCC or
 // Clang, which can build one function for AVX2 inside a program built for any
-// x86-64 CPU; the program runs it only where the CPU has AVX2.
+// x86-64 CPU; the program runs it only where the CPU has AVX2. Defining
+// TARNWICK_AVX2_GATHERING as 0 builds the portable code alone.
+#if !defined(TARNWICK_AVX2_GATHERING)
 #if defined(__x86_64__) && defined(__SSE2__) && defined(__GNUC__)
 #define TARNWICK_AVX2_GATHERING 1
-#include <immintrin.h>
 #else
 #define TARNWICK_AVX2_GATHERING 0
+#endif
+#endif
+#if TARNWICK_AVX2_GATHERING
+#include <immintrin.h>
 #endif
 
 #include "files/PageBuffer.h"
@@ -28,8 +33,8 @@
 
 // Which code gathers each line's letter set while a list loads. The portable
 // code looks each byte up in a table; the AVX2 code classifies a whole short
-// line at once and takes about a third less time over a whole load (measured
-// on the machines this was written on). `automatic`, the default, takes AVX2
+// line at once, which took a third off a whole load where it was measured
+// (bench/files_bench). `automatic`, the default, takes AVX2
 // where the CPU has it; asking for AVX2 on a CPU without it gives the portable
 // code. Both give the same letter sets for every byte; tests and benchmarks
 // choose one to compare them.
