@@ -34,7 +34,7 @@ void frmMain::LoadDictionary(const std::string& fileName) {
       // among them ends the reading there.
       const DictionaryBuilder::Read read =
           !blnRunning ? DictionaryBuilder::Read::stopped : words.AddLines(file, [&] {
-            host_.SetText(Control::lblNumDictWords, std::to_string(words.Count()));
+            host_.SetNumber(Control::lblNumDictWords, words.Count());
             host_.DoEvents();
             return blnRunning;
           });
