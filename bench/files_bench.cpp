@@ -1,4 +1,5 @@
-// Loading a million-line word list and matching a ten-letter input against it,
+// Loading a million-line word list (with the letter gathering this CPU gets,
+// and with the portable one) and matching a ten-letter input against it,
 // through frmMain and the in-memory host, each beside a floor measured in the
 // same run:
 //  - load: reading the whole file and splitting it into lines, into buffers
@@ -14,6 +15,7 @@
 
 #include "bench/Floor.h"
 #include "bench/WordFile.h"
+#include "files/Dictionary.h"
 #include "files/PageBuffer.h"
 #include "host/MemoryHost.h"
 #include "search/frmMain.h"
@@ -43,7 +45,10 @@ void ReadAndSplit(const std::string& name) {
   benchmark::DoNotOptimize(ends.data());
 }
 
+// With portable:1 the letters are gathered by the code for any CPU, as on a
+// CPU without AVX2; portable:0 is what the program does on this one.
 void BM_Load(benchmark::State& state) {
+  SetLetterGathering(state.range(0) != 0 ? LetterGathering::portable : LetterGathering::automatic);
   MemoryHost host;
   frmMain form(host);
   AgainstFloor(
@@ -55,8 +60,15 @@ void BM_Load(benchmark::State& state) {
       static_cast<double>(form.strDict.CapacityBytes() +
                           form.dictKeys.capacity() * sizeof(form.dictKeys[0])) /
       form.lngDictWords;
+  state.counters["avx2"] = CurrentLetterGathering() == LetterGathering::avx2;
+  SetLetterGathering(LetterGathering::automatic);
 }
-BENCHMARK(BM_Load)->Unit(benchmark::kMillisecond)->Iterations(20);
+BENCHMARK(BM_Load)
+    ->ArgName("portable")
+    ->Arg(0)
+    ->Arg(1)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(20);
 
 void BM_Match(benchmark::State& state) {
   const bool shorter = state.range(0) != 0;

@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <cstring>
 #include <new>
@@ -32,6 +33,7 @@ std::string LineReader::Open(const std::string& fileName) {
   name_ = fileName;
   error_.clear();
   pos_ = end_ = 0;
+  read_ = 0;
   buf_[0] = '\n';
   skipLf_ = false;
   // Not blocking: opening a pipe with no writer would otherwise hang the window.
@@ -102,9 +104,38 @@ bool LineReader::Fill() {
     Close();
   } else {
     end_ += static_cast<std::size_t>(n);
+    read_ += static_cast<std::uint64_t>(n);
   }
   buf_[end_] = '\n';
   return n > 0;
+}
+
+// --- Letter gathering ------------------------------------------------------------
+
+namespace {
+
+std::atomic<LetterGathering> gathering{LetterGathering::automatic};
+
+bool CpuHasAvx2() {
+#if TARNWICK_AVX2_GATHERING
+  // Also false where the system does not save the AVX registers.
+  static const bool has = __builtin_cpu_supports("avx2") != 0;
+  return has;
+#else
+  return false;
+#endif
+}
+
+}  // namespace
+
+void SetLetterGathering(LetterGathering g) {
+  gathering.store(g, std::memory_order_relaxed);
+}
+
+LetterGathering CurrentLetterGathering() {
+  const LetterGathering g = gathering.load(std::memory_order_relaxed);
+  if (g == LetterGathering::portable || !CpuHasAvx2()) return LetterGathering::portable;
+  return LetterGathering::avx2;
 }
 
 // --- DictionaryBuilder ----------------------------------------------------------
@@ -141,6 +172,92 @@ void DictionaryBuilder::Reserve(std::uint64_t fileBytes) {
   }
 }
 
+// The loop of a load, built twice: once for any CPU and once for AVX2, each
+// with everything it calls inlined (flatten), so that the per-line work has no
+// call and the AVX2 one is compiled with AVX2 throughout.
+template <bool kAvx2>
+[[gnu::always_inline]] inline DictionaryBuilder::Read DictionaryBuilder::AddLinesWith(
+    LineReader& file, const std::function<bool()>& progress) {
+  std::string_view line;
+  wordkey::Key32 letters;
+  int toCount = 100;  // words until `progress` is called again
+  while (file.Next<kAvx2>(line, letters)) {
+    const Added added = AddRead(line, letters);
+    if (added == Added::notAWord) continue;
+    if (added == Added::full) return Read::full;
+    if (--toCount == 0) {
+      toCount = 100;
+      TouchAhead(file);
+      if (!progress()) return Read::stopped;
+    }
+  }
+  return Read::end;
+}
+
+[[gnu::flatten]] DictionaryBuilder::Read DictionaryBuilder::AddLinesPortable(
+    LineReader& file, const std::function<bool()>& progress) {
+  return AddLinesWith<false>(file, progress);
+}
+
+#if TARNWICK_AVX2_GATHERING
+[[gnu::target("avx2"), gnu::flatten]] DictionaryBuilder::Read DictionaryBuilder::AddLinesAvx2(
+    LineReader& file, const std::function<bool()>& progress) {
+  return AddLinesWith<true>(file, progress);
+}
+#endif
+
+DictionaryBuilder::Read DictionaryBuilder::AddLines(LineReader& file,
+                                                    const std::function<bool()>& progress) {
+#if TARNWICK_AVX2_GATHERING
+  if (CurrentLetterGathering() == LetterGathering::avx2) return AddLinesAvx2(file, progress);
+#endif
+  return AddLinesPortable(file, progress);
+}
+
+void DictionaryBuilder::TouchAhead(const LineReader& file) {
+  const auto count = static_cast<std::size_t>(count_);
+  if (count < lastTouch_ + kTouchSpacing) return;
+  constexpr std::size_t kHuge = std::size_t{2} << 20;
+  const std::uint64_t consumed = file.Consumed();
+  const std::uint64_t size = file.SizeHint();
+  // The words still to come, judged by the bytes a word has taken so far.
+  const double wordsLeft = consumed == 0 || size <= consumed
+                               ? 0.0
+                               : static_cast<double>(size - consumed) * static_cast<double>(count) /
+                                     static_cast<double>(consumed);
+  struct Buffer {
+    char* data;
+    std::size_t used, capacity;
+    double perWord;
+  };
+  const Buffer buffers[3] = {
+      {charBuf_.data(), chars_ + kReadAhead, charBuf_.capacity(),
+       static_cast<double>(chars_) / static_cast<double>(count)},
+      {reinterpret_cast<char*>(offsets_.data()), (count + 1) * sizeof(std::uint32_t),
+       offsets_.capacity() * sizeof(std::uint32_t), sizeof(std::uint32_t)},
+      {reinterpret_cast<char*>(keys_.data()), count * sizeof(wordkey::Key32),
+       keys_.capacity() * sizeof(wordkey::Key32), sizeof(wordkey::Key32)},
+  };
+  std::size_t soonest = 3;
+  double soonestWords = static_cast<double>(kTouchLead);
+  std::size_t soonestAt = 0;
+  for (std::size_t b = 0; b < 3; ++b) {
+    const Buffer& x = buffers[b];
+    const std::size_t next = std::max(touched_[b], (x.used + kHuge - 1) / kHuge * kHuge);
+    if (next + kHuge > x.capacity || x.perWord <= 0) continue;
+    const double words = static_cast<double>(next - x.used) / x.perWord;
+    if (words < soonestWords && words < 0.9 * wordsLeft) {
+      soonest = b;
+      soonestWords = words;
+      soonestAt = next;
+    }
+  }
+  if (soonest == 3) return;
+  static_cast<volatile char*>(buffers[soonest].data)[soonestAt] = 0;
+  touched_[soonest] = soonestAt + kHuge;
+  lastTouch_ = count;
+}
+
 void DictionaryBuilder::Grow(std::size_t length) {
   const std::size_t words = static_cast<std::size_t>(count_) + 2;
   if (words > WordRoom()) {
@@ -163,6 +280,8 @@ void DictionaryBuilder::Clear() {
   perLetter_.fill(0);
   last_ = 0;
   grouped_ = true;
+  touched_.fill(0);
+  lastTouch_ = 0;
 }
 
 Dictionary DictionaryBuilder::Finish(const std::function<void()>& serve) {
@@ -197,12 +316,49 @@ void DictionaryBuilder::Regroup(Dictionary& d, const std::function<void()>& serv
   // its slice, in file order. Reading the words in file order and writing 26
   // slices front to back keeps every access sequential.
   const auto count = static_cast<std::size_t>(count_);
+  PageBuffer<char> grouped;
+  PageBuffer<std::uint32_t> ends;
+  grouped.Resize(chars_);
+  ends.Resize(count + 1);
+  d.keys.Resize(count);
+
+  // Writing 26 slices at once would fault in nearly every fresh page of the
+  // three new buffers within its first few words, one stall after another
+  // (a fresh 2 MB page can cost milliseconds on a virtual machine) with no
+  // events served between them. The counting pass faults them in instead,
+  // one at a time, spread evenly over its words and so between rounds of
+  // events.
+  constexpr std::size_t kHuge = std::size_t{2} << 20;
+  char* const starts[3] = {grouped.data(), reinterpret_cast<char*>(ends.data()),
+                           reinterpret_cast<char*>(d.keys.data())};
+  const std::size_t bytes[3] = {chars_, (count + 1) * sizeof(std::uint32_t),
+                                count * sizeof(wordkey::Key32)};
+  const std::size_t pages = (bytes[0] + kHuge - 1) / kHuge + (bytes[1] + kHuge - 1) / kHuge +
+                            (bytes[2] + kHuge - 1) / kHuge;
+  std::size_t faulted = 0;
+  auto faultNext = [&] {
+    std::size_t page = faulted++;
+    for (std::size_t b = 0; b < 3; ++b) {
+      const std::size_t n = (bytes[b] + kHuge - 1) / kHuge;
+      if (page < n) {
+        static_cast<volatile char*>(starts[b])[page * kHuge] = 0;
+        return;
+      }
+      page -= n;
+    }
+  };
+
   std::array<std::size_t, 26> nextWord{};
   std::array<std::size_t, 26> nextChar{};
   for (std::size_t i = 0; i < count; ++i) {
+    if (i % 256 == 255) {
+      if (serve) serve();
+      if (faulted < pages && faulted * count <= i * pages) faultNext();
+    }
     nextChar[static_cast<unsigned char>(charBuf_[offsets_[i]]) - 'a'] +=
         offsets_[i + 1] - offsets_[i];
   }
+  while (faulted < pages) faultNext();
   std::size_t chars = 0;
   for (std::size_t c = 0; c < 26; ++c) {
     nextWord[c] = static_cast<std::size_t>(d.index[c]);
@@ -211,11 +367,6 @@ void DictionaryBuilder::Regroup(Dictionary& d, const std::function<void()>& serv
     chars += letterChars;
   }
 
-  PageBuffer<char> grouped;
-  PageBuffer<std::uint32_t> ends;
-  grouped.Resize(chars_);
-  ends.Resize(count + 1);
-  d.keys.Resize(count);
   ends[0] = 0;
   for (std::size_t i = 0; i < count; ++i) {
     if (i % 256 == 255 && serve) serve();

@@ -12,10 +12,36 @@
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
+// The AVX2 gathering of a line's letters is compiled for x86-64 with GCC or
+// Clang, which can build one function for AVX2 inside a program built for any
+// x86-64 CPU; the program runs it only where the CPU has AVX2. Defining
+// TARNWICK_AVX2_GATHERING as 0 builds the portable code alone.
+#if !defined(TARNWICK_AVX2_GATHERING)
+#if defined(__x86_64__) && defined(__SSE2__) && defined(__GNUC__)
+#define TARNWICK_AVX2_GATHERING 1
+#else
+#define TARNWICK_AVX2_GATHERING 0
+#endif
+#endif
+#if TARNWICK_AVX2_GATHERING
+#include <immintrin.h>
+#endif
 
 #include "files/PageBuffer.h"
 #include "files/WordKey.h"
 #include "files/WordList.h"
+
+// Which code gathers each line's letter set while a list loads. The portable
+// code looks each byte up in a table; the AVX2 code classifies a whole short
+// line at once, which took a third off a whole load where it was measured
+// (bench/files_bench). `automatic`, the default, takes AVX2
+// where the CPU has it; asking for AVX2 on a CPU without it gives the portable
+// code. Both give the same letter sets for every byte; tests and benchmarks
+// choose one to compare them.
+enum class LetterGathering : unsigned char { automatic, portable, avx2 };
+void SetLetterGathering(LetterGathering gathering);
+// What a load uses now: portable or avx2, never automatic.
+LetterGathering CurrentLetterGathering();
 
 // LineReader: hands out the lines of a file, read in large blocks.
 //
@@ -44,7 +70,10 @@ class LineReader {
     return Next(line, letters);
   }
   // The same, also giving the line's letter set (WordKey.h), gathered by the
-  // same pass over its bytes that finds its end.
+  // same pass over its bytes that finds its end. With kAvx2 a short line's
+  // letters are gathered with AVX2: only for a caller built for AVX2
+  // (DictionaryBuilder::AddLines), on a CPU that has it.
+  template <bool kAvx2 = false>
   bool Next(std::string_view& line, wordkey::Key32& letters) {
     const auto* start = reinterpret_cast<const unsigned char*>(buf_.data() + pos_);
 #if defined(__SSE2__)
@@ -58,6 +87,12 @@ class LineReader {
     if (ends != 0) {
       const auto length = static_cast<unsigned>(__builtin_ctz(ends));
       if (pos_ + length != end_) {
+#if TARNWICK_AVX2_GATHERING
+        if constexpr (kAvx2) {
+          letters = GatherAvx2(chunk, length);
+          return TakeLine(line, length);
+        }
+#endif
         wordkey::Key32 mask = 0;
         for (unsigned i = 0; i < 16; ++i) {
           mask |= wordkey::kBits[start[i]] & (i < length ? ~wordkey::Key32{0} : 0);
@@ -84,11 +119,43 @@ class LineReader {
   std::uint64_t SizeHint() const {
     return size_;
   }
+  // How many of the file's bytes have been handed out as lines so far.
+  std::uint64_t Consumed() const {
+    return read_ - (end_ - pos_);
+  }
   // Builds a message about this file for the user.
   std::string Describe(std::string_view reason) const;
   void Close();
 
  private:
+#if TARNWICK_AVX2_GATHERING
+  // The letter set of the first `length` (< 16) bytes of `chunk`, as
+  // wordkey::kBits has it: each byte is turned into its bit number (a-z 0-25,
+  // A-Z 26, any other 27; past the line one that shifts the bit out), then
+  // into its bit, sixteen at a time, and the bits are ORed together.
+  [[gnu::target("avx2")]] static wordkey::Key32 GatherAvx2(__m128i chunk, unsigned length) {
+    const __m128i lower = _mm_sub_epi8(chunk, _mm_set1_epi8('a'));
+    const __m128i upper = _mm_sub_epi8(chunk, _mm_set1_epi8('A'));
+    const __m128i last = _mm_set1_epi8(25);
+    const __m128i isLower = _mm_cmpeq_epi8(_mm_min_epu8(lower, last), lower);
+    const __m128i isUpper = _mm_cmpeq_epi8(_mm_min_epu8(upper, last), upper);
+    const __m128i other = _mm_blendv_epi8(_mm_set1_epi8(27), _mm_set1_epi8(26), isUpper);
+    const __m128i inLine =
+        _mm_cmpgt_epi8(_mm_set1_epi8(static_cast<char>(length)),
+                       _mm_setr_epi8(0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15));
+    // 255 past the line: a shift by 32 or more gives 0.
+    const __m128i shift = _mm_or_si128(_mm_blendv_epi8(other, lower, isLower),
+                                       _mm_xor_si128(inLine, _mm_set1_epi8(-1)));
+    const __m256i one = _mm256_set1_epi32(1);
+    const __m256i bits = _mm256_or_si256(
+        _mm256_sllv_epi32(one, _mm256_cvtepu8_epi32(shift)),
+        _mm256_sllv_epi32(one, _mm256_cvtepu8_epi32(_mm_unpackhi_epi64(shift, shift))));
+    __m128i r = _mm_or_si128(_mm256_castsi256_si128(bits), _mm256_extracti128_si256(bits, 1));
+    r = _mm_or_si128(r, _mm_shuffle_epi32(r, 0x4E));
+    r = _mm_or_si128(r, _mm_shuffle_epi32(r, 0xB1));
+    return static_cast<wordkey::Key32>(_mm_cvtsi128_si32(r));
+  }
+#endif
   // Readable bytes past the sentinel: a line starting anywhere up to it can be
   // looked at 16 bytes at a time (and copied so, see DictionaryBuilder::AddRead).
   static constexpr std::size_t kLookAhead = 16;
@@ -120,6 +187,7 @@ class LineReader {
   PageBuffer<char> buf_;  // unread bytes are buf_[pos_, end_); buf_[end_] is '\n'
   std::size_t pos_ = 0;
   std::size_t end_ = 0;
+  std::uint64_t read_ = 0;  // bytes read from the file
   bool atEnd_ = true;
   bool skipLf_ = false;  // the last block ended in CR: an LF starting the next belongs to it
   std::string error_;
@@ -163,6 +231,14 @@ class DictionaryBuilder {
     return AddWord<true>(line, letters);
   }
 
+  // How AddLines ended.
+  enum class Read : std::uint8_t { end, stopped, full };
+  // Adds the words of the lines `file` has left, until its end or a read error
+  // (file.Error() tells them apart), or until the list is full. After every 100
+  // words `progress` is called; when it returns false the reading stops there.
+  // The letters are gathered as CurrentLetterGathering() says.
+  Read AddLines(LineReader& file, const std::function<bool()>& progress);
+
   std::int32_t Count() const { return count_; }
   // Hands the words over, grouped and indexed; the builder is empty afterwards.
   // Grouping a long unsorted list takes a while: `serve`, if given, is called
@@ -174,6 +250,13 @@ class DictionaryBuilder {
   static constexpr std::uint64_t kMaxChars = 4294967295u;
 
  private:
+  template <bool kAvx2>
+  Read AddLinesWith(LineReader& file, const std::function<bool()>& progress);
+  Read AddLinesPortable(LineReader& file, const std::function<bool()>& progress);
+#if TARNWICK_AVX2_GATHERING
+  Read AddLinesAvx2(LineReader& file, const std::function<bool()>& progress);
+#endif
+
   template <bool kPadded>
   Added AddWord(std::string_view line, wordkey::Key32 letters) {
     const unsigned letter = line.empty() ? 26u : static_cast<unsigned char>(line[0]) - 'a';
@@ -198,10 +281,23 @@ class DictionaryBuilder {
     return Added::word;
   }
 
+  // Faults in the next 2 MB page of one of the three buffers ahead of the
+  // writing, when one is needed within kTouchLead words and none was faulted
+  // in the last kTouchSpacing words. A fresh huge page can cost several
+  // milliseconds on a virtual machine, and offsets and keys would otherwise
+  // need theirs at the same word: spaced out, no two fall between the same two
+  // rounds of events. Pages the rest of the file will likely not need are
+  // left alone.
+  void TouchAhead(const LineReader& file);
+  static constexpr std::size_t kTouchLead = 131072;
+  static constexpr std::size_t kTouchSpacing = 32768;
+
   // How many words' offsets and keys there is room for, counting the leading
   // offset 0. Either array may have less room than the other when a reserve
   // was only partly granted.
-  std::size_t WordRoom() const { return std::min(offsets_.capacity(), keys_.capacity() + 1); }
+  std::size_t WordRoom() const {
+    return std::min(offsets_.capacity(), keys_.capacity() + 1);
+  }
 
   // Copies a short word with two overlapping fixed-size moves instead of a
   // call: most words are 4 to 16 characters long.
@@ -241,4 +337,8 @@ class DictionaryBuilder {
   std::array<std::int32_t, 26> perLetter_{};
   unsigned last_ = 0;
   bool grouped_ = true;
+  // Bytes of charBuf_, offsets_ and keys_ faulted in by TouchAhead, and the
+  // count when it last did.
+  std::array<std::size_t, 3> touched_{};
+  std::size_t lastTouch_ = 0;
 };

@@ -30,23 +30,19 @@ void frmMain::LoadDictionary(const std::string& fileName) {
   if (error.empty()) {
     try {
       words.Reserve(file.SizeHint());
-      std::string_view line;
-      wordkey::Key32 letters;
-      int toCount = 100;  // words until the count is shown again
-      while (blnRunning && file.Next(line, letters)) {
-        const DictionaryBuilder::Added added = words.AddRead(line, letters);
-        if (added == DictionaryBuilder::Added::notAWord) continue;
-        if (added == DictionaryBuilder::Added::full) {
-          error = file.Describe("it holds more words than the program can count");
-          break;
-        }
-        if (--toCount == 0) {
-          toCount = 100;
-          host_.SetText(Control::lblNumDictWords, std::to_string(words.Count()));
-          host_.DoEvents();
-        }
+      // The count is shown and events served every 100 words; Stop or Reset
+      // among them ends the reading there.
+      const DictionaryBuilder::Read read =
+          !blnRunning ? DictionaryBuilder::Read::stopped : words.AddLines(file, [&] {
+            host_.SetNumber(Control::lblNumDictWords, words.Count());
+            host_.DoEvents();
+            return blnRunning;
+          });
+      if (read == DictionaryBuilder::Read::full) {
+        error = file.Describe("it holds more words than the program can count");
+      } else {
+        error = file.Error();
       }
-      if (error.empty()) error = file.Error();
     } catch (const std::bad_alloc&) {
       error = file.Describe("there is not enough memory for it");
     }

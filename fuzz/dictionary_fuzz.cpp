@@ -4,7 +4,8 @@
 // would, and the loaded list is checked against a plain reading of the same
 // bytes: the words, their order, the first-letter index and the words' keys.
 // The reader and the word collector are also run on their own with blocks of a
-// few bytes, so that lines cross block edges. Then dictionary searches run in both modes ("Allow
+// few bytes, so that lines cross block edges, and the load's loop with each
+// way of gathering letters the CPU can run. Then dictionary searches run in both modes ("Allow
 // Shorter Words" off and on), with and without the keys the load made, on inputs of one to ten
 // characters drawn from the bytes, and every report is checked against a
 // word-by-word test of the whole list. Any difference aborts, which the fuzzer
@@ -199,6 +200,17 @@ void CheckLoaded(const Harness& h, const Words& grouped) {
   }
 }
 
+void CheckBuilt(const Dictionary& d, const std::string& what, const Words& grouped) {
+  Require(d.words.Count() == static_cast<std::int32_t>(grouped.size()) &&
+              d.keys.size() == grouped.size(),
+          [&] { return what + ": word count"; });
+  for (std::size_t i = 0; i < grouped.size(); ++i) {
+    const std::string_view w = d.words(static_cast<std::int32_t>(i));
+    Require(w == grouped[i] && d.keys[i] == wordkey::Key(w),
+            [&] { return what + ": word " + std::to_string(i); });
+  }
+}
+
 // The loader's own parts once more, with blocks of a few bytes instead of the
 // load's large ones, so that line ends, CR LF pairs and whole lines fall across
 // block edges as they do in a large file.
@@ -226,15 +238,23 @@ void CheckSmallBlocks(const std::string& file, std::size_t block, const Words& l
     return "block " + std::to_string(block) + ": " + std::to_string(n) + " lines read of " +
            std::to_string(lines.size()) + " " + reader.Error();
   });
-  const Dictionary d = builder.Finish();
-  Require(d.words.Count() == static_cast<std::int32_t>(grouped.size()) &&
-              d.keys.size() == grouped.size(),
-          [&] { return "block " + std::to_string(block) + ": word count"; });
-  for (std::size_t i = 0; i < grouped.size(); ++i) {
-    const std::string_view w = d.words(static_cast<std::int32_t>(i));
-    Require(w == grouped[i] && d.keys[i] == wordkey::Key(w),
-            [&] { return "block " + std::to_string(block) + ": word " + std::to_string(i); });
+  CheckBuilt(builder.Finish(), "block " + std::to_string(block), grouped);
+
+  // The load's own loop, with each letter gathering this CPU can run.
+  for (LetterGathering g : {LetterGathering::portable, LetterGathering::avx2}) {
+    SetLetterGathering(g);
+    const std::string what =
+        "block " + std::to_string(block) + ", " +
+        (CurrentLetterGathering() == LetterGathering::avx2 ? "AVX2" : "portable");
+    LineReader lineReader(block);
+    Require(lineReader.Open(file).empty(), "the word file did not open");
+    DictionaryBuilder lineBuilder;
+    const DictionaryBuilder::Read read = lineBuilder.AddLines(lineReader, [] { return true; });
+    Require(read == DictionaryBuilder::Read::end && lineReader.Error().empty(),
+            [&] { return what + ": the lines were not read to the end"; });
+    CheckBuilt(lineBuilder.Finish(), what, grouped);
   }
+  SetLetterGathering(LetterGathering::automatic);
 }
 
 void CheckSearch(Harness& h, const Words& grouped, std::string_view input, bool shorter,

@@ -211,6 +211,67 @@ TEST(Dictionary, LinesSplitAcrossBlockEdges) {
   }
 }
 
+// --- the letter gathering chosen for the CPU ---------------------------------------
+
+// Restores the gathering the program chooses itself when a test ends.
+struct GatheringFor {
+  explicit GatheringFor(LetterGathering g) { SetLetterGathering(g); }
+  ~GatheringFor() { SetLetterGathering(LetterGathering::automatic); }
+};
+
+class Gatherings : public testing::TestWithParam<LetterGathering> {};
+
+// Words with every byte but the line ends at every place of lines of 1 to 20
+// characters, so that short lines meet the whole-line code and the bytes after
+// them (the next line's) must be left out: each word's key is the one its own
+// characters make.
+TEST_P(Gatherings, EveryByteGivesTheKeyOfItsWord) {
+  const GatheringFor chosen(GetParam());
+  if (GetParam() != LetterGathering::automatic && CurrentLetterGathering() != GetParam()) {
+    GTEST_SKIP() << "this CPU cannot run that code";
+  }
+  Words words;
+  std::string bytes;
+  for (int b = 0; b < 256; ++b) {
+    if (b == '\r' || b == '\n') continue;
+    for (std::size_t length = 1; length <= 20; ++length) {
+      for (std::size_t at = 0; at<length; at += length> 3 ? length / 3 : 1) {
+        std::string line(length, char('a' + (b + length) % 26));
+        line[at] = static_cast<char>(b);
+        bytes += line;
+        bytes += b % 2 == 0 ? "\r\n" : "\n";
+        if (line[0] >= 'a' && line[0] <= 'z') words.push_back(line);
+      }
+    }
+  }
+  std::stable_sort(words.begin(), words.end(),
+                   [](const std::string& x, const std::string& y) { return x[0] < y[0]; });
+  TempFolder folder;
+  Harness h;
+  LoadThroughDialog(h, folder.Write("bytes.txt", bytes));
+  ASSERT_TRUE(h.host.errors.empty());
+  ASSERT_EQ(DictWords(h.form), words);
+  ASSERT_EQ(h.form.dictKeys.size(), words.size());
+  for (std::size_t i = 0; i < words.size(); ++i) {
+    ASSERT_EQ(h.form.dictKeys[i], wordkey::Key(words[i])) << "word " << i;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Dictionary, Gatherings,
+                         testing::Values(LetterGathering::automatic, LetterGathering::portable,
+                                         LetterGathering::avx2),
+                         [](const auto& info) {
+                           switch (info.param) {
+                             case LetterGathering::automatic:
+                               return std::string("automatic");
+                             case LetterGathering::portable:
+                               return std::string("portable");
+                             case LetterGathering::avx2:
+                               return std::string("avx2");
+                           }
+                           return std::string("unknown");
+                         });
+
 // --- the load as the window shows it ----------------------------------------------
 
 // n words, grouped by first letter in alphabetical order, `perLetter` to a letter.
@@ -387,6 +448,46 @@ TEST(Dictionary, WindowIsServedWhileAnUnsortedListIsGrouped) {
     LoadThroughDialog(h, folder.Write("list.txt", CrLfLines(lines)));
     EXPECT_EQ(served, r.servedWhileGrouping);
     EXPECT_EQ(h.form.lngDictWords, 1000);
+  }
+}
+
+// Lists long enough that their buffers span several 2 MB pages, which the load
+// faults in ahead of its writing and grouping spreads over its counting pass:
+// every word and key still comes out as the file has it.
+TEST(Dictionary, ListsOfManyPagesLoadWhole) {
+  constexpr int kWords = 1200000;
+  for (bool sorted : {true, false}) {
+    SCOPED_TRACE(sorted ? "grouped" : "unsorted");
+    std::vector<std::string> lines;
+    lines.reserve(kWords);
+    std::uint32_t random = 12345;
+    for (int i = 0; i < kWords; ++i) {
+      std::string w(1, static_cast<char>('a' + (sorted ? i / (kWords / 26 + 1) : (i * 7) % 26)));
+      random = random * 1103515245u + 12345u;
+      const int length = 1 + static_cast<int>(random >> 16) % 14;
+      for (int k = 1; k < length; ++k) {
+        random = random * 1103515245u + 12345u;
+        const unsigned r = (random >> 16) % 60;
+        w += r < 52 ? static_cast<char>((r < 26 ? 'a' : 'A') + r % 26)
+                    : static_cast<char>('0' + r - 52);
+      }
+      lines.push_back(w);
+    }
+    std::vector<std::string> words = lines;
+    std::stable_sort(words.begin(), words.end(),
+                     [](const std::string& x, const std::string& y) { return x[0] < y[0]; });
+    TempFolder folder;
+    Harness h;
+    LoadThroughDialog(h, folder.Write("many.txt", CrLfLines(lines)));
+    ASSERT_TRUE(h.host.errors.empty());
+    ASSERT_EQ(h.form.lngDictWords, kWords);
+    ASSERT_EQ(h.form.dictKeys.size(), words.size());
+    for (std::int32_t i = 0; i < kWords; ++i) {
+      const auto at = static_cast<std::size_t>(i);
+      ASSERT_EQ(h.form.strDict(i), words[at]) << "word " << i;
+      ASSERT_EQ(h.form.dictKeys[at], wordkey::Key(words[at])) << "word " << i;
+    }
+    ExpectEveryWordInItsRange(h.form.strDict, h.form.lngIndex);
   }
 }
 
