@@ -151,8 +151,8 @@ INSTANTIATE_TEST_SUITE_P(Dictionary, FileShapes, testing::ValuesIn(kFiles),
 // Caps the address space just above what the characters and offsets of a
 // 400 MB file take, so a reserve for such a file is granted only in part: the
 // keys get no room up front and must grow as words come. Ends the process:
-// 0 when every word is held right.
-[[noreturn]] void BuildUnderAddressCap() {
+// 0 when every word is held right. Not run under AddressSanitizer (below).
+[[noreturn, maybe_unused]] void BuildUnderAddressCap() {
   long pages = 0;
   if (std::FILE* statm = std::fopen("/proc/self/statm", "r")) {
     if (std::fscanf(statm, "%ld", &pages) != 1) pages = 0;
