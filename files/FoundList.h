@@ -81,6 +81,8 @@ class FoundList {
     const std::size_t count = count_;
     arranged_ = false;
     Forget();
+    // Sized once: no word is longer than the letters.
+    Reserve(count, count * words.Letters().size());
     for (std::size_t i = 0; i < count && words.Next(); ++i) Add(words.Word());
   }
 
