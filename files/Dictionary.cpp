@@ -11,6 +11,8 @@
 #include <new>
 #include <utility>
 
+#include "text/Unicode.h"
+
 // --- LineReader ---------------------------------------------------------------
 
 LineReader::LineReader(std::size_t blockBytes) : block_(blockBytes > 0 ? blockBytes : 1) {
@@ -28,14 +30,20 @@ std::string LineReader::Describe(std::string_view reason) const {
   return message;
 }
 
-std::string LineReader::Open(const std::string& fileName) {
-  Close();
-  name_ = fileName;
-  error_.clear();
+void LineReader::Rewind() {
   pos_ = end_ = 0;
   read_ = 0;
   buf_[0] = '\n';
   skipLf_ = false;
+  atStart_ = true;
+}
+
+std::string LineReader::Open(const std::string& fileName) {
+  Close();
+  name_ = fileName;
+  error_.clear();
+  eightBit_ = false;
+  Rewind();
   // Not blocking: opening a pipe with no writer would otherwise hang the window.
   // Regular files ignore the flag.
   fd_ = open(fileName.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
@@ -56,6 +64,14 @@ std::string LineReader::Open(const std::string& fileName) {
   size_ = static_cast<std::uint64_t>(st.st_size);
   atEnd_ = false;
   return {};
+}
+
+bool LineReader::ReadAgainAsEightBit() {
+  // Opened afresh: the end of the file may have closed it already.
+  const std::string name = name_;
+  error_ = Open(name);
+  eightBit_ = true;
+  return error_.empty();
 }
 
 void LineReader::Close() {
@@ -81,7 +97,7 @@ bool LineReader::NextSlow(std::string_view& line, wordkey::Key32& letters) {
   if (pos_ == end_) return false;
   // The last line, with no line end after it.
   line = {buf_.data() + pos_, end_ - pos_};
-  letters = wordkey::Letters(line);
+  letters = wordkey::Gather(line);
   pos_ = end_;
   return true;
 }
@@ -91,23 +107,55 @@ bool LineReader::Fill() {
   if (pos_ > 0 && rest > 0) std::memmove(buf_.data(), buf_.data() + pos_, rest);
   pos_ = 0;
   end_ = rest;
-  // A line longer than a block keeps the whole of it in the buffer.
-  if (buf_.size() < rest + block_ + 1 + kLookAhead) buf_.Resize(rest + block_ + 1 + kLookAhead);
-  ssize_t n;
-  do {
-    n = read(fd_, buf_.data() + end_, block_);
-  } while (n < 0 && errno == EINTR);
+  // A line longer than a block keeps the whole of it in the buffer. A byte of
+  // 8-bit text becomes at most 3 bytes of UTF-8.
+  const std::size_t most = eightBit_ ? 3 * block_ : block_;
+  if (buf_.size() < rest + most + 1 + kLookAhead) buf_.Resize(rest + most + 1 + kLookAhead);
+  long n;
+  std::size_t added = 0;
+  if (!eightBit_) {
+    n = ReadSome(buf_.data() + end_, block_);
+    added = n > 0 ? static_cast<std::size_t>(n) : 0;
+  } else {
+    if (raw_.size() < block_) raw_.Resize(block_);
+    n = ReadSome(raw_.data(), block_);
+    char* to = buf_.data() + end_;
+    for (long i = 0; i < n; ++i) {
+      const auto b = static_cast<unsigned char>(raw_[static_cast<std::size_t>(i)]);
+      if (b < 0x80) {
+        *to++ = static_cast<char>(b);
+      } else {
+        const std::string_view c = text::EightBitChar(b);
+        std::memcpy(to, c.data(), c.size());
+        to += c.size();
+      }
+    }
+    added = static_cast<std::size_t>(to - (buf_.data() + end_));
+  }
   if (n < 0) {
     error_ = Describe(std::strerror(errno));
     Close();
   } else if (n == 0) {
     Close();
   } else {
-    end_ += static_cast<std::size_t>(n);
-    read_ += static_cast<std::uint64_t>(n);
+    end_ += added;
+    read_ += added;
+    if (atStart_ && !eightBit_ && end_ - pos_ >= 3 &&
+        std::memcmp(buf_.data() + pos_, "\xEF\xBB\xBF", 3) == 0) {
+      pos_ += 3;  // the byte-order mark of a UTF-8 file is no part of its first line
+    }
   }
+  atStart_ = false;
   buf_[end_] = '\n';
   return n > 0;
+}
+
+long LineReader::ReadSome(char* to, std::size_t bytes) {
+  ssize_t n;
+  do {
+    n = read(fd_, to, bytes);
+  } while (n < 0 && errno == EINTR);
+  return static_cast<long>(n);
 }
 
 // --- Letter gathering ------------------------------------------------------------
@@ -183,8 +231,10 @@ template <bool kAvx2>
   int toCount = 100;  // words until `progress` is called again
   while (file.Next<kAvx2>(line, letters)) {
     const Added added = AddRead(line, letters);
-    if (added == Added::notAWord) continue;
-    if (added == Added::full) return Read::full;
+    if (added != Added::word) {
+      if (added == Added::notAWord) continue;
+      return added == Added::full ? Read::full : Read::notText;
+    }
     if (--toCount == 0) {
       toCount = 100;
       TouchAhead(file);
@@ -208,10 +258,115 @@ template <bool kAvx2>
 
 DictionaryBuilder::Read DictionaryBuilder::AddLines(LineReader& file,
                                                     const std::function<bool()>& progress) {
+  for (;;) {
+    Read read;
 #if TARNWICK_AVX2_GATHERING
-  if (CurrentLetterGathering() == LetterGathering::avx2) return AddLinesAvx2(file, progress);
+    if (CurrentLetterGathering() == LetterGathering::avx2) {
+      read = AddLinesAvx2(file, progress);
+    } else
 #endif
-  return AddLinesPortable(file, progress);
+    {
+      read = AddLinesPortable(file, progress);
+    }
+    // Whether a file is UTF-8 is decided for the whole file, never line by
+    // line: the words taken so far were read as UTF-8, so they go.
+    if (read != Read::notText || file.EightBit()) return read;
+    Forget();
+    if (!file.ReadAgainAsEightBit()) return Read::end;
+  }
+}
+
+DictionaryBuilder::Added DictionaryBuilder::AddWide(std::string_view line) {
+  // One pass over the characters: are they UTF-8, how many are there, which
+  // key bits do they give, and is the line in normal form C already (it is
+  // when no character can change or join the one before it).
+  auto scan = [](std::string_view w, std::size_t& chars, wordkey::Key32& letters) {
+    const char* p = w.data();
+    const char* const end = p + w.size();
+    bool normal = true;
+    chars = 0;
+    letters = 0;
+    while (p < end) {
+      const auto b = static_cast<unsigned char>(*p);
+      ++chars;
+      if (b < 0x80) {
+        letters |= wordkey::kBits[b];
+        ++p;
+        continue;
+      }
+      const std::size_t n = text::SequenceLength(p, end);
+      if (n == 0) return 0;
+      const char32_t c = text::Decode(p, n);
+      letters |= wordkey::WideBits(c);
+      normal &= text::HasNfcBoundaryBefore(c);
+      p += n;
+    }
+    return normal ? 1 : 2;
+  };
+  std::size_t chars;
+  wordkey::Key32 letters;
+  const int scanned = scan(line, chars, letters);
+  if (scanned == 0) return Added::notText;
+  const auto first = static_cast<unsigned char>(line[0]);
+  // A line that begins with ASCII other than a to z begins with no letter,
+  // whatever follows.
+  if (first < 0x80 && (first < 'a' || first > 'z')) return Added::notAWord;
+  std::string normal;
+  if (scanned == 2) {
+    normal = text::ToNfc(line);
+    line = normal;
+    scan(line, chars, letters);
+  }
+  const char* const end = line.data() + line.size();
+  const std::size_t firstLength = text::CharLength(line.data(), end);
+  const char32_t letter = text::Decode(line.data(), firstLength);
+  if (!text::IsLowerLetter(letter)) return Added::notAWord;
+
+  const std::size_t length = line.size();
+  if (count_ == kMaxWords || chars_ + length > kMaxChars) return Added::full;
+  if (chars_ + length > charBuf_.capacity() ||
+      static_cast<std::size_t>(count_) + 2 > WordRoom()) {
+    Grow(length);
+  }
+  std::memcpy(charBuf_.data() + chars_, line.data(), length);
+  keys_[static_cast<std::size_t>(count_)] = wordkey::FromLetters(letters, chars);
+  chars_ += length;
+  offsets_[static_cast<std::size_t>(++count_)] = static_cast<std::uint32_t>(chars_);
+  // a to z are ordered by their number 0 to 25, any other letter by its code
+  // point, which is more.
+  const char32_t order = letter < 0x80 ? letter - 'a' : letter;
+  grouped_ &= order >= last_;
+  last_ = order;
+  if (letter < 0x80) {
+    ++perLetter_[letter - 'a'];
+  } else {
+    ++perWide_[WideSlot(letter) - 26];
+  }
+  return Added::word;
+}
+
+std::size_t DictionaryBuilder::WideSlot(char32_t letter) {
+  if (letter == lastWide_ && !wideLetters_.empty()) return lastWideSlot_;
+  auto [it, fresh] = wideSlots_.try_emplace(letter, 26 + wideLetters_.size());
+  if (fresh) {
+    wideLetters_.push_back(letter);
+    perWide_.push_back(0);
+  }
+  lastWide_ = letter;
+  lastWideSlot_ = it->second;
+  return it->second;
+}
+
+std::vector<std::size_t> DictionaryBuilder::SlotOrder() const {
+  // a to z keep their places; the letters past z follow in code point order.
+  std::vector<std::size_t> byLetter(wideLetters_.size());
+  for (std::size_t i = 0; i < byLetter.size(); ++i) byLetter[i] = i;
+  std::sort(byLetter.begin(), byLetter.end(),
+            [&](std::size_t a, std::size_t b) { return wideLetters_[a] < wideLetters_[b]; });
+  std::vector<std::size_t> order(26 + wideLetters_.size());
+  for (std::size_t c = 0; c < 26; ++c) order[c] = c;
+  for (std::size_t rank = 0; rank < byLetter.size(); ++rank) order[26 + byLetter[rank]] = 26 + rank;
+  return order;
 }
 
 void DictionaryBuilder::TouchAhead(const LineReader& file) {
@@ -271,15 +426,24 @@ void DictionaryBuilder::Grow(std::size_t length) {
   }
 }
 
-void DictionaryBuilder::Clear() {
-  charBuf_.Release();
-  offsets_.Release();
-  keys_.Release();
+void DictionaryBuilder::Forget() {
   chars_ = 0;
   count_ = 0;
   perLetter_.fill(0);
   last_ = 0;
   grouped_ = true;
+  wideLetters_.clear();
+  perWide_.clear();
+  wideSlots_.clear();
+  lastWide_ = 0;
+  lastWideSlot_ = 0;
+}
+
+void DictionaryBuilder::Clear() {
+  charBuf_.Release();
+  offsets_.Release();
+  keys_.Release();
+  Forget();
   touched_.fill(0);
   lastTouch_ = 0;
 }
@@ -292,6 +456,16 @@ Dictionary DictionaryBuilder::Finish(const std::function<void()>& serve) {
     start += perLetter_[c];
   }
   d.index[26] = start;
+  const std::vector<std::size_t> order = SlotOrder();
+  d.wide.resize(wideLetters_.size());
+  for (std::size_t i = 0; i < wideLetters_.size(); ++i) {
+    d.wide[order[26 + i] - 26] = {wideLetters_[i], 0, perWide_[i]};
+  }
+  for (LetterRange& r : d.wide) {
+    r.first = start;
+    start += r.end;
+    r.end = start;
+  }
 
   const auto count = static_cast<std::size_t>(count_);
   offsets_.Resize(count + 1);
@@ -313,9 +487,18 @@ Dictionary DictionaryBuilder::Finish(const std::function<void()>& serve) {
 
 void DictionaryBuilder::Regroup(Dictionary& d, const std::function<void()>& serve) {
   // Every word's place follows from the counts: the words of a letter go to
-  // its slice, in file order. Reading the words in file order and writing 26
+  // its slice, in file order. Reading the words in file order and writing the
   // slices front to back keeps every access sequential.
   const auto count = static_cast<std::size_t>(count_);
+  const std::vector<std::size_t> order = SlotOrder();
+  // The slice of word i: a to z by their first byte, any other letter by its slot.
+  auto sliceOf = [&](std::size_t i) {
+    const char* word = charBuf_.data() + offsets_[i];
+    const auto b = static_cast<unsigned char>(*word);
+    if (b < 0x80) return static_cast<std::size_t>(b - 'a');
+    const std::size_t n = text::CharLength(word, charBuf_.data() + offsets_[i + 1]);
+    return order[WideSlot(text::Decode(word, n))];
+  };
   PageBuffer<char> grouped;
   PageBuffer<std::uint32_t> ends;
   grouped.Resize(chars_);
@@ -348,20 +531,19 @@ void DictionaryBuilder::Regroup(Dictionary& d, const std::function<void()>& serv
     }
   };
 
-  std::array<std::size_t, 26> nextWord{};
-  std::array<std::size_t, 26> nextChar{};
+  std::vector<std::size_t> nextWord(order.size());
+  std::vector<std::size_t> nextChar(order.size());
   for (std::size_t i = 0; i < count; ++i) {
     if (i % 256 == 255) {
       if (serve) serve();
       if (faulted < pages && faulted * count <= i * pages) faultNext();
     }
-    nextChar[static_cast<unsigned char>(charBuf_[offsets_[i]]) - 'a'] +=
-        offsets_[i + 1] - offsets_[i];
+    nextChar[sliceOf(i)] += offsets_[i + 1] - offsets_[i];
   }
   while (faulted < pages) faultNext();
   std::size_t chars = 0;
-  for (std::size_t c = 0; c < 26; ++c) {
-    nextWord[c] = static_cast<std::size_t>(d.index[c]);
+  for (std::size_t c = 0; c < order.size(); ++c) {
+    nextWord[c] = static_cast<std::size_t>(c < 26 ? d.index[c] : d.wide[c - 26].first);
     const std::size_t letterChars = nextChar[c];
     nextChar[c] = chars;
     chars += letterChars;
@@ -372,7 +554,7 @@ void DictionaryBuilder::Regroup(Dictionary& d, const std::function<void()>& serv
     if (i % 256 == 255 && serve) serve();
     const std::size_t from = offsets_[i];
     const std::size_t length = offsets_[i + 1] - from;
-    const std::size_t letter = static_cast<unsigned char>(charBuf_[from]) - 'a';
+    const std::size_t letter = sliceOf(i);
     const std::size_t k = nextWord[letter]++;
     CopyWord(grouped.data() + nextChar[letter], {charBuf_.data() + from, length});
     nextChar[letter] += length;

@@ -8,6 +8,8 @@
 #include <functional>
 #include <string>
 #include <string_view>
+#include <unordered_map>
+#include <vector>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -43,14 +45,17 @@ void SetLetterGathering(LetterGathering gathering);
 // What a load uses now: portable or avx2, never automatic.
 LetterGathering CurrentLetterGathering();
 
-// LineReader: hands out the lines of a file, read in large blocks.
+// LineReader: hands out the lines of a file, read in large blocks, as UTF-8.
 //
 // A line ends at LF, at CR, or at CR LF, and the last line needs no line end,
 // so lists from any system split the same way and no CR is left in a line.
-// Lines may be of any length. It does not judge what a line holds, and it
-// never throws for a file that cannot be opened or read: it reports a message
-// naming the file and the reason. The file is open from Open until Close or
-// destruction.
+// Lines may be of any length. A file is read as it is (UTF-8, a byte-order
+// mark at its start dropped) until the reader is told it is 8-bit text
+// (ReadAgainAsEightBit): then it is read again from its start, and each byte
+// is handed out as the UTF-8 of the character it stands for. It does not judge
+// what a line holds, nor whether the bytes are UTF-8, and it never throws for
+// a file that cannot be opened or read: it reports a message naming the file
+// and the reason. The file is open from Open until Close or destruction.
 class LineReader {
  public:
   static constexpr std::size_t kDefaultBlock = std::size_t{64} << 10;
@@ -63,6 +68,10 @@ class LineReader {
   // Opens `fileName` for reading. Empty on success, else a message for the user.
   // Only regular files open: a folder or a device is refused.
   std::string Open(const std::string& fileName);
+  // Starts again from the first line, reading the file as 8-bit text. False,
+  // with Error(), when the file cannot be read again.
+  bool ReadAgainAsEightBit();
+  bool EightBit() const { return eightBit_; }
   // The next line, without its line end, valid until the next call. False at
   // the end of the file and after a read error; Error() tells them apart.
   bool Next(std::string_view& line) {
@@ -132,14 +141,18 @@ class LineReader {
   // The letter set of the first `length` (< 16) bytes of `chunk`, as
   // wordkey::kBits has it: each byte is turned into its bit number (a-z 0-25,
   // A-Z 26, any other 27; past the line one that shifts the bit out), then
-  // into its bit, sixteen at a time, and the bits are ORed together.
+  // into its bit, sixteen at a time, and the bits are ORed together. A byte
+  // of 0x80 or more gives bit 31, wordkey::kWide.
   [[gnu::target("avx2")]] static wordkey::Key32 GatherAvx2(__m128i chunk, unsigned length) {
     const __m128i lower = _mm_sub_epi8(chunk, _mm_set1_epi8('a'));
     const __m128i upper = _mm_sub_epi8(chunk, _mm_set1_epi8('A'));
     const __m128i last = _mm_set1_epi8(25);
     const __m128i isLower = _mm_cmpeq_epi8(_mm_min_epu8(lower, last), lower);
     const __m128i isUpper = _mm_cmpeq_epi8(_mm_min_epu8(upper, last), upper);
-    const __m128i other = _mm_blendv_epi8(_mm_set1_epi8(27), _mm_set1_epi8(26), isUpper);
+    // blendv takes the second value where the mask byte's top bit is set,
+    // which for `chunk` itself means a byte of 0x80 or more.
+    const __m128i other = _mm_blendv_epi8(
+        _mm_blendv_epi8(_mm_set1_epi8(27), _mm_set1_epi8(26), isUpper), _mm_set1_epi8(31), chunk);
     const __m128i inLine =
         _mm_cmpgt_epi8(_mm_set1_epi8(static_cast<char>(length)),
                        _mm_setr_epi8(0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15));
@@ -179,6 +192,9 @@ class LineReader {
   // Moves the unread rest to the front and reads more after it. False when
   // nothing more could be read (end of file or error).
   bool Fill();
+  // Reads up to `bytes` bytes to `to`: the count, 0 at the end, -1 on error.
+  long ReadSome(char* to, std::size_t bytes);
+  void Rewind();
 
   int fd_ = -1;
   std::string name_;
@@ -190,37 +206,49 @@ class LineReader {
   std::uint64_t read_ = 0;  // bytes read from the file
   bool atEnd_ = true;
   bool skipLf_ = false;  // the last block ended in CR: an LF starting the next belongs to it
+  bool atStart_ = true;  // nothing read yet: a byte-order mark may come
+  bool eightBit_ = false;
+  PageBuffer<char> raw_;  // 8-bit bytes as read, before they become UTF-8
   std::string error_;
 };
 
-// A loaded word list: the words grouped by first letter, a to z, in file order
+
+// A loaded word list: the words grouped by first letter in the order of the
+// letters' code points (a to z, then any letters past z), in file order
 // within each letter; the first-letter index; and each word's key (WordKey.h).
 struct Dictionary {
   WordList words{0};
   PageBuffer<wordkey::Key32> keys;
-  // Slot c is where the words of letter c begin, slot 26 the count. A letter
-  // with no words begins where the next letter's words begin, so its range is
-  // empty and every other range exact.
+  // Slot c is where the words of letter c (a to z) begin, slot 26 where they
+  // end: the count, unless words begin with letters past z. A letter with no
+  // words begins where the next letter's words begin, so its range is empty
+  // and every other range exact.
   std::array<std::int32_t, 27> index{};
+  // The letters past z that begin words, in code point order, each with its
+  // words; they follow the words of a to z.
+  std::vector<LetterRange> wide;
 };
 
 // DictionaryBuilder: collects the words of a word list line by line and makes
 // a Dictionary of them.
 //
-// A word is a line that begins with a lower-case letter, a to z; every other
-// line (empty, capitalised, punctuation, 8-bit letters) is not a word and is
-// not counted. It keeps the words in file order and notices whether the file
-// was grouped by first letter in alphabetical order; if not, Finish groups them.
-// It does not read files and knows nothing of the window.
+// Lines are UTF-8. A word is a line that begins with a lower-case letter of
+// any alphabet (a to z, é, ß, я, ...), kept in normal form C, so that a list
+// saved decomposed finds what its composed copy finds; every other line
+// (empty, capitalised, punctuation) is not a word and is not counted. A line
+// that is not UTF-8 is refused as such (notText): the caller decides what the
+// file is. It keeps the words in file order and notices whether the file was
+// grouped by first letter in code point order; if not, Finish groups them. It
+// does not read files and knows nothing of the window.
 class DictionaryBuilder {
  public:
-  enum class Added : std::uint8_t { word, notAWord, full };
+  enum class Added : std::uint8_t { word, notAWord, full, notText };
 
   // Sizes the storage for a file of `fileBytes` bytes at most, so reading it
   // never reallocates; the unused rest is given back by Finish.
   void Reserve(std::uint64_t fileBytes);
 
-  Added Add(std::string_view line) { return Add(line, wordkey::Letters(line)); }
+  Added Add(std::string_view line) { return Add(line, wordkey::Gather(line)); }
   // The same, with the line's letter set already known.
   Added Add(std::string_view line, wordkey::Key32 letters) { return AddWord<false>(line, letters); }
   // The same, for a line with at least kReadAhead readable bytes from its start
@@ -232,11 +260,13 @@ class DictionaryBuilder {
   }
 
   // How AddLines ended.
-  enum class Read : std::uint8_t { end, stopped, full };
+  enum class Read : std::uint8_t { end, stopped, full, notText };
   // Adds the words of the lines `file` has left, until its end or a read error
   // (file.Error() tells them apart), or until the list is full. After every 100
   // words `progress` is called; when it returns false the reading stops there.
-  // The letters are gathered as CurrentLetterGathering() says.
+  // A line that is not UTF-8 makes the file 8-bit text: every word taken so far
+  // is dropped and the file is read again from its start as such (the count
+  // starts again too). The letters are gathered as CurrentLetterGathering() says.
   Read AddLines(LineReader& file, const std::function<bool()>& progress);
 
   std::int32_t Count() const { return count_; }
@@ -260,7 +290,11 @@ class DictionaryBuilder {
   template <bool kPadded>
   Added AddWord(std::string_view line, wordkey::Key32 letters) {
     const unsigned letter = line.empty() ? 26u : static_cast<unsigned char>(line[0]) - 'a';
-    if (letter >= 26) return Added::notAWord;
+    if (letter >= 26 || (letters & wordkey::kWide) != 0) [[unlikely]] {
+      // A line past ASCII: its characters must be read. Any other line that
+      // does not begin with a to z begins with no letter at all.
+      return (letters & wordkey::kWide) != 0 ? AddWide(line) : Added::notAWord;
+    }
     const std::size_t length = line.size();
     if (count_ == kMaxWords || chars_ + length > kMaxChars) return Added::full;
     const std::size_t room = kPadded && length < kReadAhead ? kReadAhead : length;
@@ -320,10 +354,19 @@ class DictionaryBuilder {
       std::memcpy(to, from, n);
     }
   }
+  // Adds a line that holds a byte of 0x80 or more.
+  [[gnu::noinline]] Added AddWide(std::string_view line);
+  // The slot of a letter past z: 26 on, in the order the letters came.
+  std::size_t WideSlot(char32_t letter);
+  // Where the words of each slot go: a to z in order, then the letters past z
+  // in code point order (see Finish).
+  std::vector<std::size_t> SlotOrder() const;
   // Makes room for at least one more word of `length` characters.
   void Grow(std::size_t length);
   // Lays the words out grouped by first letter, for a file that was not.
   void Regroup(Dictionary& d, const std::function<void()>& serve);
+  // Forgets the words, keeping the buffers for a new reading of the file.
+  void Forget();
   void Clear();
 
   // Plain buffers filled in place, handed to a WordList by Finish:
@@ -335,8 +378,17 @@ class DictionaryBuilder {
   std::size_t chars_ = 0;
   std::int32_t count_ = 0;
   std::array<std::int32_t, 26> perLetter_{};
-  unsigned last_ = 0;
+  // The order of the last word's first letter: 0 to 25 for a to z, the code
+  // point for a letter past z (which is more than 25).
+  char32_t last_ = 0;
   bool grouped_ = true;
+  // The letters past z that began words so far, in the order they came, with
+  // their slots (26 on) and word counts.
+  std::vector<char32_t> wideLetters_;
+  std::vector<std::int32_t> perWide_;
+  std::unordered_map<char32_t, std::size_t> wideSlots_;
+  char32_t lastWide_ = 0;  // the letter of the last WideSlot answer, and its slot
+  std::size_t lastWideSlot_ = 0;
   // Bytes of charBuf_, offsets_ and keys_ faulted in by TouchAhead, and the
   // count when it last did.
   std::array<std::size_t, 3> touched_{};

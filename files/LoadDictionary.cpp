@@ -68,7 +68,8 @@ void frmMain::LoadDictionary(const std::string& fileName) {
   strDict = std::move(loaded.words);
   dictKeys = std::move(loaded.keys);
   lngIndex = loaded.index;
-  lngDictWords = lngIndex[26];
+  wideIndex = std::move(loaded.wide);
+  lngDictWords = strDict.Count();
   EndLoad();
 }
 

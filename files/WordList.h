@@ -14,7 +14,7 @@
 // It holds the dictionary: one allocation per array instead of one per word,
 // which halves the memory of a million short words, and any word is one
 // look-up away.
-// It does not sort, search, or know about lines or files. Words are 8-bit text.
+// It does not sort, search, or know about lines or files. Words are UTF-8 text.
 class WordList {
  public:
   explicit WordList(std::int32_t base = 0) : base_(base) { offsets_.PushBack(0); }
@@ -67,4 +67,12 @@ class WordList {
   PageBuffer<std::uint32_t> offsets_;  // offsets_[k] .. offsets_[k+1] is word k
   PageBuffer<char> chars_;
   std::int32_t base_;
+};
+
+// The words of a dictionary that begin with one letter past z: the words
+// numbered `first` to `end` - 1.
+struct LetterRange {
+  char32_t letter;
+  std::int32_t first;
+  std::int32_t end;
 };

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <charconv>
 
+#include "text/Unicode.h"
+
 bool IsCheckBox(Control c) {
   return c == Control::chkSpell || c == Control::chkShort || c == Control::chkText;
 }
@@ -18,17 +20,35 @@ Host::Host() {
   for (Control c :
        {Control::lblPotential, Control::lblNumDictWords, Control::lblFound, Control::lblWPS}) {
     state(c).text = "0";
+    state(c).chars = 1;
   }
-  state(Control::lblComplete).text = "0%";
-  state(Control::lblElapsed).text = "0:00:00";
-  state(Control::lblRemaining).text = "0:00:00";
+  for (auto [c, caption] : {std::pair{Control::lblComplete, "0%"},
+                            std::pair{Control::lblElapsed, "0:00:00"},
+                            std::pair{Control::lblRemaining, "0:00:00"}}) {
+    state(c).text = caption;
+    state(c).chars = state(c).text.size();
+  }
   state(Control::chkText).value = 1;
   state(Control::tmrStats).enabled = false;
 }
 
+namespace {
+
+// Up to `room` characters of `text`: their bytes and how many they are.
+std::pair<std::size_t, std::size_t> Fit(std::string_view text, std::size_t room) {
+  // One byte is at least one character: text no longer than the room fits whole.
+  if (text.size() <= room) return {text.size(), text::CountChars(text)};
+  const std::size_t bytes = text::PrefixBytes(text, room);
+  return {bytes, text::CountChars(text.substr(0, bytes))};
+}
+
+}  // namespace
+
 void Host::SetText(Control c, std::string_view text) {
   ControlState& s = state(c);
-  s.text.assign(text.substr(0, std::min(text.size(), s.maxLength)));
+  const auto [bytes, chars] = Fit(text, s.maxLength);
+  s.text.assign(text.substr(0, bytes));
+  s.chars = chars;
   s.numberPending = false;
   s.dirty = true;
 }
@@ -38,17 +58,20 @@ void Host::WriteNumber(Control c) const {
   char digits[24];
   const auto end = std::to_chars(digits, digits + sizeof digits, s.number).ptr;
   s.text.assign(digits, static_cast<std::size_t>(end - digits));
+  s.chars = s.text.size();
   s.numberPending = false;
 }
 
 void Host::AppendSlow(ControlState& s, std::string_view text) {
-  s.text.append(text.substr(0, std::min(text.size(), s.maxLength - s.text.size())));
+  const auto [bytes, chars] = Fit(text, s.maxLength - s.chars);
+  s.text.append(text.substr(0, bytes));
+  s.chars += chars;
   s.dirty = true;
 }
 
 void Host::AppendLineSlow(ControlState& s, std::string_view text) {
   if (!text.empty()) AppendSlow(s, text);
-  if (s.text.size() < s.maxLength) AppendSlow(s, "\r\n");
+  if (s.chars < s.maxLength) AppendSlow(s, "\r\n");
 }
 
 void Host::SetEnabled(Control c, bool on) {
@@ -85,8 +108,9 @@ void Host::UserCheck(Control c, std::int32_t value) {
 
 void Host::UserEdit(Control c, std::string_view text) {
   ControlState& s = state(c);
-  text = text.substr(0, std::min(text.size(), s.maxLength));
-  s.text.assign(text);
+  const auto [bytes, chars] = Fit(text, s.maxLength);
+  s.text.assign(text.substr(0, bytes));
+  s.chars = chars;
   s.numberPending = false;
   if (events_ != nullptr) events_->Change(c);
 }

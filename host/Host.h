@@ -34,8 +34,8 @@ inline constexpr std::size_t kControlCount = static_cast<std::size_t>(Control::t
 bool IsCheckBox(Control c);
 bool IsTextBox(Control c);
 
-// The text boxes' own limits: an input word of ten letters, and the classic
-// edit control's 10,000 characters for the output view.
+// The text boxes' own limits, in characters (not bytes): an input word of ten
+// letters, and the classic edit control's 10,000 characters for the output view.
 inline constexpr std::size_t kInputLimit = 10;
 inline constexpr std::size_t kOutputLimit = 10000;
 
@@ -52,7 +52,8 @@ class Events {
 
 // One control's state as the logic sees it.
 struct ControlState {
-  std::string text;  // text of a text box or caption of a label
+  std::string text;        // text of a text box or caption of a label, UTF-8
+  std::size_t chars = 0;  // characters in `text`, which the limits count
   bool enabled = true;
   std::int32_t value = 0;  // check boxes: 0 clear, 1 ticked
   std::size_t maxLength = std::numeric_limits<std::size_t>::max();
@@ -83,7 +84,8 @@ class Host {
 
   // --- the mirror -------------------------------------------------------
   const std::string& Text(Control c) const { return state(c).text; }
-  // Sets a text box's text or a label's caption; text past the box's limit is dropped.
+  // Sets a text box's text or a label's caption; text past the box's limit is
+  // dropped, never part of a character.
   void SetText(Control c, std::string_view text);
   // Sets a label's caption to `value` in decimal. A search does this millions
   // of times between two looks at the screen, so the text is written only
@@ -97,13 +99,13 @@ class Host {
   // Appends to a text box. Once the box is full this costs one comparison.
   void AppendText(Control c, std::string_view text) {
     ControlState& s = state(c);
-    if (s.text.size() < s.maxLength && !text.empty()) AppendSlow(s, text);
+    if (s.chars < s.maxLength && !text.empty()) AppendSlow(s, text);
   }
   // Appends `text` and a line break (CR LF), as two AppendText calls would,
   // with one comparison once the box is full.
   void AppendLine(Control c, std::string_view text) {
     ControlState& s = state(c);
-    if (s.text.size() < s.maxLength) AppendLineSlow(s, text);
+    if (s.chars < s.maxLength) AppendLineSlow(s, text);
   }
   bool Enabled(Control c) const { return state(c).enabled; }
   void SetEnabled(Control c, bool on);

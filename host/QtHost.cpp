@@ -23,27 +23,62 @@
 
 namespace {
 
-// Refuses any character that 8-bit text cannot hold, so what the user types is
-// exactly what the logic sees.
-class Latin1Validator final : public QValidator {
+// Characters (code points, not UTF-16 units) in `text`.
+qsizetype CodePoints(QStringView text) {
+  qsizetype n = text.size();
+  for (QChar ch : text) n -= ch.isLowSurrogate() ? 1 : 0;
+  return n;
+}
+
+// Keeps the input box to what the logic takes as a word: printable characters
+// in normal form C (so a letter typed or pasted as a base and a combining mark
+// is one letter, as a word list holds it), at most `limit` of them. Text that
+// would make it longer is cut at the cursor, where it was typed or pasted, as
+// the box's own length limit would cut it.
+class InputValidator final : public QValidator {
  public:
-  using QValidator::QValidator;
-  State validate(QString& input, int& /*pos*/) const override {
-    for (QChar ch : input) {
-      if (ch.unicode() > 0xFF) return Invalid;
+  InputValidator(std::size_t limit, QObject* parent)
+      : QValidator(parent), limit_(static_cast<qsizetype>(limit)) {}
+  State validate(QString& input, int& pos) const override {
+    for (auto it = input.cbegin(); it != input.cend(); ++it) {
+      char32_t c = it->unicode();
+      if (it->isHighSurrogate() && it + 1 != input.cend() && (it + 1)->isLowSurrogate()) {
+        c = QChar::surrogateToUcs4(*it, *(it + 1));
+        ++it;
+      }
+      if (!QChar::isPrint(c)) return Invalid;
     }
-    return Acceptable;
+    QString normal = input.normalized(QString::NormalizationForm_C);
+    if (normal != input) {
+      const QString before = input.left(pos).normalized(QString::NormalizationForm_C);
+      input = std::move(normal);
+      pos = static_cast<int>(std::min(before.size(), input.size()));
+    }
+    qsizetype excess = CodePoints(input) - limit_;
+    while (excess > 0 && pos > 0) {
+      const qsizetype width = pos > 1 && input[pos - 1].isLowSurrogate() &&
+                                      input[pos - 2].isHighSurrogate()
+                                  ? 2
+                                  : 1;
+      input.remove(pos - width, width);
+      pos -= static_cast<int>(width);
+      --excess;
+    }
+    return excess > 0 ? Invalid : Acceptable;
   }
+
+ private:
+  qsizetype limit_;
 };
 
 // Characters the logic counts for a widget text: a line break is CR LF there.
 std::size_t LogicLength(const QString& text) {
-  return static_cast<std::size_t>(text.size() + text.count(QLatin1Char('\n')));
+  return static_cast<std::size_t>(CodePoints(text) + text.count(QLatin1Char('\n')));
 }
 
 // The view's text as it holds it. toPlainText() would turn a no-break space
-// (Latin-1 A0, which the input box accepts) into a plain space, so the view
-// would never seem to show what the logic gave it.
+// (which the input box accepts) into a plain space, so the view would never
+// seem to show what the logic gave it.
 QString ViewText(const QPlainTextEdit& view) {
   QString text = view.document()->toRawText();
   text.replace(QChar::ParagraphSeparator, QLatin1Char('\n'));
@@ -69,13 +104,13 @@ class ExposeWatch final : public QObject {
 }  // namespace
 
 QString ToWidgetText(std::string_view text) {
-  QString out = QString::fromLatin1(text.data(), static_cast<qsizetype>(text.size()));
+  QString out = QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
   out.replace(QLatin1String("\r\n"), QLatin1String("\n"));
   return out;
 }
 
 std::string FromWidgetText(const QString& text) {
-  const QByteArray bytes = text.toLatin1();
+  const QByteArray bytes = text.toUtf8();
   std::string out;
   out.reserve(static_cast<std::size_t>(bytes.size()));
   for (char ch : bytes) {
@@ -112,11 +147,12 @@ QtHost::~QtHost() {
 void QtHost::Attach(Control c, QWidget* widget) {
   if (c == Control::txtInput) {
     input_ = qobject_cast<QLineEdit*>(widget);
-    input_->setMaxLength(static_cast<int>(State(c).maxLength));
-    input_->setValidator(new Latin1Validator(input_));
+    // The validator counts the characters: the box's own limit counts UTF-16
+    // units, and a letter and its combining mark before they are joined.
+    input_->setValidator(new InputValidator(State(c).maxLength, input_));
     // textEdited comes from the user only, never from setText.
     connect(input_, &QLineEdit::textEdited, this, [this](const QString& text) {
-      UserEdit(Control::txtInput, text.toLatin1().toStdString());
+      UserEdit(Control::txtInput, text.toUtf8().toStdString());
       Sync();
     });
   } else if (c == Control::txtOutput) {
@@ -167,6 +203,8 @@ void QtHost::OutputEdited() {
       qsizetype cut = last;
       while (left > limit && cut > floor) {
         --cut;
+        // A character outside the Basic Multilingual Plane goes whole.
+        if (now[cut].isLowSurrogate() && cut > floor && now[cut - 1].isHighSurrogate()) --cut;
         left -= now[cut] == QLatin1Char('\n') ? 2 : 1;
       }
       return left > limit ? qsizetype{-1} : cut;

@@ -35,7 +35,8 @@ struct QtWidgets {
 // before it processes events and whenever the program goes idle, and copies the
 // user's typing, ticks and clicks into the mirror as they happen, raising the
 // events. Changes it makes itself are never taken for the user's. It keeps the
-// text boxes within their limits and to 8-bit text, runs tmrStats, the busy
+// text boxes within their limits (in characters), and the input box to
+// printable text in normal form C, runs tmrStats, the busy
 // cursor, the two file dialogs, the clock, error messages and the end of the
 // program, and turns the window's close request into Unload.
 //
@@ -100,7 +101,7 @@ class QtHost final : public QObject, public Host {
   bool syncing_ = false;
 };
 
-// Text as the widgets hold it and as the logic holds it: 8-bit text (Latin-1),
+// Text as the widgets hold it and as the logic holds it: UTF-8 in the logic,
 // line breaks as CR LF in the logic and as single breaks in the widgets.
 QString ToWidgetText(std::string_view text);
 std::string FromWidgetText(const QString& text);

@@ -3,14 +3,21 @@
 #include <bit>
 #include <cstring>
 #include <string>
+#include <vector>
+
+#include "text/Unicode.h"
 
 #include "files/WordKey.h"
 #include "search/frmMain.h"
 
 // Dictionary matching: the input is compared with the words of each letter
-// range whose letter occurs in the input (case-sensitive), a to z, each range
-// in dictionary order. lngAttempts is the position under examination; every
+// range whose letter occurs in the input (case-sensitive), in the order of the
+// letters' code points (a to z, then any letters past z), each range in
+// dictionary order. lngAttempts is the position under examination; every
 // tenth position refreshes the statistics and serves the window.
+//
+// Letters are characters, not bytes: "same length" counts characters, and a
+// character of the input is found in a word only as a whole character.
 //
 // Each word is first judged by its key (length and letter set, files/WordKey.h):
 // that rules out nearly every word in one or two comparisons, and a word that
@@ -20,14 +27,35 @@
 // The input as the tests need it.
 struct frmMain::InputLetters {
   explicit InputLetters(std::string_view w)
-      : word(w), letters(wordkey::Letters(w)), length(wordkey::CappedLength(w.size())) {
-    for (char c : w) {
-      const auto u = static_cast<unsigned char>(c);
-      if (!has[u]) distinct.push_back(c);
-      repeats |= has[u];
-      has[u] = true;
-      ++spare[u];
+      : word(w),
+        letters(wordkey::Letters(w)),
+        chars(text::CountChars(w)),
+        length(wordkey::CappedLength(chars)) {
+    const char* end = w.data() + w.size();
+    for (const char* p = w.data(); p < end;) {
+      const std::size_t n = text::CharLength(p, end);
+      const auto u = static_cast<unsigned char>(*p);
+      if (n == 1 && u < 0x80) {
+        if (!has[u]) distinct.push_back(*p);
+        repeats |= has[u];
+        has[u] = true;
+        ++spare[u];
+      } else {
+        // Every character past ASCII, and any byte that is not UTF-8, is kept
+        // whole, by its bytes.
+        const std::string_view c(p, n);
+        auto same = std::find_if(wide.begin(), wide.end(), [&](const Wide& x) { return x.bytes == c; });
+        if (same == wide.end()) {
+          wide.push_back({c, text::Decode(p, n), 1});
+        } else {
+          ++same->spare;
+          repeats = true;
+        }
+      }
+      p += n;
     }
+    std::sort(wide.begin(), wide.end(),
+              [](const Wide& a, const Wide& b) { return a.letter < b.letter; });
   }
 
   // Same length: every letter of the input occurs somewhere in the word;
@@ -36,9 +64,14 @@ struct frmMain::InputLetters {
     return (wordkey::Length(key) == length) & ((letters & ~key) == 0);
   }
   bool Holds(std::string_view d) const {
-    if (d.size() != word.size()) return false;
+    // The key has compared the lengths, unless they are too long for it to hold.
+    if (length == wordkey::kLengthCap && text::CountChars(d) != chars) return false;
     for (char c : distinct) {
       if (std::memchr(d.data(), c, d.size()) == nullptr) return false;
+    }
+    // A character's bytes found anywhere in UTF-8 are that character.
+    for (const Wide& c : wide) {
+      if (d.find(c.bytes) == std::string_view::npos) return false;
     }
     return true;
   }
@@ -60,28 +93,66 @@ struct frmMain::InputLetters {
     return repeats ? -1 : 0;
   }
   bool Spells(std::string_view d) {
+    // A word spelled from the input's characters has no more bytes than it.
     if (d.size() > word.size()) return false;
+    const char* const from = d.data();
+    const char* const end = from + d.size();
+    const char* p = from;
     bool spelled = true;
-    std::size_t used = 0;
-    while (used < d.size()) {
-      if (--spare[static_cast<unsigned char>(d[used++])] < 0) {
+    while (p < end) {
+      const std::size_t n = Take(p, end, -1);
+      if (n == 0) {
         spelled = false;
         break;
       }
+      p += n;
     }
     // Give the letters back for the next word.
-    for (std::size_t j = 0; j < used; ++j) ++spare[static_cast<unsigned char>(d[j])];
+    for (const char* q = from; q < p;) q += Take(q, end, +1);
     return spelled;
   }
 
+  // Takes (-1) or gives back (+1) the character at `p`; its length, or 0 when
+  // taking it leaves none of it.
+  std::size_t Take(const char* p, const char* end, int step) {
+    const auto u = static_cast<unsigned char>(*p);
+    if (u < 0x80) {
+      if ((spare[u] += step) < 0) {
+        spare[u] -= step;
+        return 0;
+      }
+      return 1;
+    }
+    const std::size_t n = text::CharLength(p, end);
+    const std::string_view c(p, n);
+    for (Wide& x : wide) {
+      if (x.bytes != c) continue;
+      if ((x.spare += step) < 0) {
+        x.spare -= step;
+        return 0;
+      }
+      return n;
+    }
+    return 0;
+  }
+
+  // A character of the input past ASCII (or a byte that is not UTF-8).
+  struct Wide {
+    std::string_view bytes;
+    char32_t letter;
+    std::int32_t spare;  // not yet used by the word under test
+  };
+
   std::string_view word;
   wordkey::Key32 letters;
-  std::size_t length;  // capped as keys hold it
+  std::size_t chars;   // characters in the input
+  std::size_t length;  // the same, capped as keys hold it
   std::array<bool, 256> has{};
-  std::array<std::int32_t, 256> spare{};  // letters not yet used by the word under test
-  std::string distinct;                   // each letter of the input once
+  std::array<std::int32_t, 256> spare{};  // ASCII letters not yet used by the word under test
+  std::string distinct;                   // each ASCII character of the input once
+  std::vector<Wide> wide;                 // each other character once, in code point order
   bool repeats = false;                   // whether any character occurs twice
-  // Key bits that stand for more than one character: any capital, any other byte.
+  // Key bits that stand for more than one character: any capital, any other character.
   static constexpr wordkey::Key32 kNotLower = wordkey::Key32{3} << 26;
 };
 
@@ -105,6 +176,20 @@ void frmMain::Checker(std::string_view Word) {
     // Both bounds are taken once, and held inside the list.
     const std::int32_t first = std::clamp(lngIndex[i], 0, words);
     const std::int32_t last = std::clamp(lngIndex[i + 1], 0, words);
+    const bool going = shorter ? (keyed ? CheckRange<true, true>(input, first, last)
+                                        : CheckRange<true, false>(input, first, last))
+                               : (keyed ? CheckRange<false, true>(input, first, last)
+                                        : CheckRange<false, false>(input, first, last));
+    if (!going) return;
+  }
+  // Then the letters past z that the input holds, each found by a binary search.
+  for (const InputLetters::Wide& c : input.wide) {
+    const auto range = std::lower_bound(
+        wideIndex.begin(), wideIndex.end(), c.letter,
+        [](const LetterRange& r, char32_t letter) { return r.letter < letter; });
+    if (range == wideIndex.end() || range->letter != c.letter) continue;
+    const std::int32_t first = std::clamp(range->first, 0, words);
+    const std::int32_t last = std::clamp(range->end, 0, words);
     const bool going = shorter ? (keyed ? CheckRange<true, true>(input, first, last)
                                         : CheckRange<true, false>(input, first, last))
                                : (keyed ? CheckRange<false, true>(input, first, last)

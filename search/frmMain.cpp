@@ -3,6 +3,8 @@
 #include <charconv>
 #include <cmath>
 
+#include "text/Unicode.h"
+
 namespace {
 
 // Decimal text of a number, without allocating.
@@ -69,6 +71,7 @@ void frmMain::Timer() {
 
 void frmMain::Unload() {
   lngIndex.fill(0);
+  wideIndex.clear();
   strDict.Release();
   dictKeys.Release();
   strParts.Release();
@@ -192,7 +195,7 @@ std::int32_t frmMain::Factorial(std::int32_t n) {
 }
 
 void frmMain::CalculatelngPoss() {
-  const auto n = static_cast<std::int32_t>(host_.Text(Control::txtInput).size());
+  const auto n = static_cast<std::int32_t>(text::CountChars(host_.Text(Control::txtInput)));
   if (!blnShort) {
     lngPoss = 1;
     for (std::int32_t i = 2; i <= n; ++i) lngPoss *= i;

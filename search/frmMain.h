@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "files/FoundList.h"
 #include "files/PageBuffer.h"
@@ -84,10 +85,21 @@ class frmMain final : public Events {
   // only while there is one for each word of strDict; for a dictionary filled
   // any other way it works them out as it goes, with the same results.
   PageBuffer<wordkey::Key32> dictKeys;
+  // The words that begin with a letter past z, by letter in code point order
+  // (files/Dictionary.h): lngIndex has slots for a to z only, and slot 26 is
+  // where these begin.
+  std::vector<LetterRange> wideIndex;
 
  private:
+  // letters[i] is a letter itself, or with kWide the number of a character
+  // of wide_ (see Shuffle.cpp).
+  template <bool kWide>
   void ShuffleAt(char* letters, int placed, int count);
+  template <bool kWide>
   void ShuffleLast(char* letters, int count);
+  template <bool kWide>
+  std::string_view Placed(const char* letters, int placed) const;
+  void Place(const char* letters, int at);
   // FoundWord, for words read from a buffer with FoundList::kPad readable bytes.
   template <bool kPadded>
   void Found(std::string_view strAttempt);
@@ -101,6 +113,17 @@ class frmMain final : public Events {
   void EndLoad();
 
   Host& host_;
+  // An arrangement of characters past ASCII: each character's UTF-8, and the
+  // word as placed so far, written a character at a time as the search places
+  // it, so that a word is reported without being put together.
+  struct WideLetters {
+    static constexpr int kMax = 32;
+    char chars[kMax][4] = {};
+    std::uint8_t lengths[kMax] = {};
+    std::uint32_t ends[kMax + 1] = {};  // where the word's character i ends
+    char word[kMax * 4 + FoundList::kPad] = {};
+  };
+  WideLetters wide_;
   bool searching_ = false;
   // Set when Reset releases the found list under a running search: words
   // reported after that are dropped, so the list and the view stay empty.

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "tests/WordFiles.h"
+#include "tests/Utf8.h"
 
 namespace {
 
@@ -152,6 +153,53 @@ TEST(Checker, MoreWordsThanThePotentialCount) {
   EXPECT_EQ(s.h.Show(C::lblFound), "4");
 }
 
+// --- letters of every alphabet ------------------------------------------------------
+
+// Letters are characters, matched exactly (case and accents count), and
+// "same length" and "used at most as often" count characters. Each row where
+// a rule on bytes would answer otherwise says so.
+TEST(Checker, LettersAreCharactersOfAnyAlphabet) {
+  struct Row {
+    const char* name;
+    Words dictionary;
+    const char* input;
+    bool shorter;
+    Words found;  // in order: a to z, then the letters past z by code point
+  };
+  const Row rows[] = {
+      {"spanish: the letter past z is visited after a to z",
+       {"ano", "a\u00f1o", "o\u00f1a", "\u00f1oa", "anos"}, "a\u00f1o", false,
+       {"a\u00f1o", "o\u00f1a", "\u00f1oa"}},
+      // Five bytes each, but three characters against four.
+      {"same length counts characters, not bytes", {"\u00f1aaa", "\u00f1a\u00f1"},
+       "\u00f1\u00f1a", false, {"\u00f1a\u00f1"}},
+      {"shorter words use each character as often as the input has it",
+       {"a", "a\u00f1", "o", "\u00f1", "\u00f1\u00f1", "\u00f1o", "on"}, "a\u00f1o", true,
+       {"a", "a\u00f1", "o", "\u00f1", "\u00f1o"}},
+      // The bytes of ñé (C3 B1 C3 A9) are all among those of ñ©ü (C3 B1 C2 A9 C3 BC).
+      {"shorter words spell with whole characters", {"\u00f1", "\u00f1\u00e9", "\u00f1\u00fc"},
+       "\u00f1\u00a9\u00fc", true, {"\u00f1", "\u00f1\u00fc"}},
+      {"german", {"r\u00fcbe", "uber", "\u00fcber", "\u00fcbel"}, "\u00fcber", false,
+       {"r\u00fcbe", "\u00fcber"}},
+      {"french: no accent folding, noter does not find t\u00e9nor",
+       {"noter", "tenor", "t\u00e9nor", "tr\u00f4ne"}, "noter", false, {"noter", "tenor"}},
+      {"russian", {"\u043c\u0438\u0440", "\u043c\u0438\u0440\u044b", "\u0440\u0438\u043c"},
+       "\u043c\u0438\u0440", false, {"\u043c\u0438\u0440", "\u0440\u0438\u043c"}},
+      {"greek, shorter words",
+       {"\u03b1", "\u03b1\u03b1", "\u03b1\u03b2", "\u03b2\u03b1", "\u03b3\u03b1\u03b2",
+        "\u03b4"},
+       "\u03b1\u03b2\u03b3", true,
+       {"\u03b1", "\u03b1\u03b2", "\u03b2\u03b1", "\u03b3\u03b1\u03b2"}},
+      {"case counts past ASCII too", {"\u00e9t\u00e9", "\u00c9t\u00e9"}, "\u00c9t\u00e9", false,
+       {}},
+  };
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.name);
+    SpellSearch s(r.dictionary);
+    EXPECT_EQ(s.Find(r.input, r.shorter), r.found);
+  }
+}
+
 // --- the same words, order and progress as the plain procedure ----------------------
 
 struct Trace {
@@ -160,30 +208,39 @@ struct Trace {
   bool operator==(const Trace&) const = default;
 };
 
-// The procedure word for word: every word of a visited range tested in full,
-// used letters marked with CR.
-Trace Plain(const Words& dict, const std::array<std::int32_t, 27>& index, const std::string& word,
+// The words of one first letter: dict[first] to dict[end - 1].
+struct Range {
+  char32_t letter;
+  std::int32_t first, end;
+};
+
+// The procedure word for word, over characters: the ranges of the letters the
+// input holds in code point order, every word of them tested in full, used
+// letters marked with CR.
+Trace Plain(const Words& dict, const std::vector<Range>& ranges, const std::string& input,
             bool shorter) {
   Trace t;
-  for (int i = 0; i < 26; ++i) {
-    if (word.find(char('a' + i)) == std::string::npos) continue;
-    for (std::int32_t at = index[i]; at <= index[i + 1] - 1; ++at) {
-      const std::string& d = dict[static_cast<std::size_t>(at)];
+  const std::u32string word = Chars(input);
+  for (const Range& r : ranges) {
+    if (word.find(r.letter) == std::u32string::npos) continue;
+    for (std::int32_t at = r.first; at <= r.end - 1; ++at) {
+      const std::string& bytes = dict[static_cast<std::size_t>(at)];
+      const std::u32string d = Chars(bytes);
       bool ok = true;
       if (!shorter && d.size() == word.size()) {
-        for (char c : word) ok = ok && d.find(c) != std::string::npos;
-        if (ok) t.found.push_back(d);
+        for (char32_t c : word) ok = ok && d.find(c) != std::u32string::npos;
+        if (ok) t.found.push_back(bytes);
       } else if (shorter && d.size() <= word.size()) {
-        std::string copy = word;
-        for (char c : d) {
+        std::u32string copy = word;
+        for (char32_t c : d) {
           const std::size_t p = copy.find(c);
-          if (p == std::string::npos) {
+          if (p == std::u32string::npos) {
             ok = false;
             break;
           }
-          copy[p] = '\r';
+          copy[p] = U'\r';
         }
-        if (ok) t.found.push_back(d);
+        if (ok) t.found.push_back(bytes);
       }
       if (at % 10 == 0) t.pumpedAt.push_back(at);
     }
@@ -192,35 +249,50 @@ Trace Plain(const Words& dict, const std::array<std::int32_t, 27>& index, const 
 }
 
 TEST(Checker, SameResultsAsTestingEveryWordInFull) {
-  // Few letters, so that many words match; capitals and 8-bit letters inside
-  // words, repeated letters, words of every length up to the input's and beyond.
+  // Few letters, so that many words match; capitals, accented letters and
+  // letters of other alphabets inside words and at their start, repeated
+  // letters, words of every length up to the input's and beyond.
   std::mt19937 random(4);
-  const std::string letters = "abcdeAB\xe9";
+  const Words letters = {"a", "b", "c", "d", "e", "A", "B", "\u00e9", "\u00f1", "\u044f"};
+  // The letters that begin words: a to e, then é, ñ and я, in code point order.
+  const std::size_t firsts[] = {0, 1, 2, 3, 4, 7, 8, 9};
   auto randomWord = [&](std::size_t first, std::size_t length) {
-    std::string w(1, letters[first]);
+    std::string w = letters[first];
     for (std::size_t i = 1; i < length; ++i) w += letters[random() % letters.size()];
     return w;
   };
   Words dictionary;
-  for (std::size_t first = 0; first < 5; ++first) {
-    for (int i = 0; i < 150; ++i) dictionary.push_back(randomWord(first, 1 + random() % 7));
+  for (std::size_t first : firsts) {
+    for (int i = 0; i < 120; ++i) dictionary.push_back(randomWord(first, 1 + random() % 7));
   }
   std::array<std::int32_t, 27> index{};
-  for (int c = 0; c <= 26; ++c) index[c] = std::min(c, 5) * 150;
+  for (int c = 0; c <= 26; ++c) index[c] = std::min(c, 5) * 120;
+  const std::vector<LetterRange> wide = {
+      {U'\u00e9', 600, 720}, {U'\u00f1', 720, 840}, {U'\u044f', 840, 960}};
+  std::vector<Range> ranges;
+  for (int c = 0; c < 26; ++c) ranges.push_back({char32_t('a' + c), index[c], index[c + 1]});
+  for (const LetterRange& r : wide) ranges.push_back({r.letter, r.first, r.end});
 
   SpellSearch loaded(dictionary);
   ASSERT_EQ(loaded.h.form.lngIndex, index);
+  ASSERT_EQ(loaded.h.form.wideIndex.size(), wide.size());
+  for (std::size_t i = 0; i < wide.size(); ++i) {
+    EXPECT_EQ(loaded.h.form.wideIndex[i].letter, wide[i].letter);
+    EXPECT_EQ(loaded.h.form.wideIndex[i].first, wide[i].first);
+    EXPECT_EQ(loaded.h.form.wideIndex[i].end, wide[i].end);
+  }
   // The same list put straight into strDict: no keys made by a load.
   SpellSearch filled({});
   for (const std::string& w : dictionary) filled.h.form.strDict.Add(w);
   filled.h.form.lngIndex = index;
+  filled.h.form.wideIndex = wide;
   filled.h.form.lngDictWords = static_cast<std::int32_t>(dictionary.size());
 
-  for (int n = 0; n < 60; ++n) {
+  for (int n = 0; n < 80; ++n) {
     const bool shorter = n % 2 == 1;
     const std::string input = randomWord(random() % letters.size(), 1 + random() % 6);
     SCOPED_TRACE(input + (shorter ? " shorter" : " same length"));
-    const Trace plain = Plain(dictionary, index, input, shorter);
+    const Trace plain = Plain(dictionary, ranges, input, shorter);
     for (SpellSearch* s : {&loaded, &filled}) {
       Trace t;
       t.found = s->Find(input, shorter);

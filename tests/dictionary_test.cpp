@@ -10,9 +10,11 @@
 #include <initializer_list>
 #include <ostream>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "files/Dictionary.h"
+#include "tests/Utf8.h"
 #include "tests/WordFiles.h"
 
 namespace {
@@ -29,16 +31,43 @@ Index Slots(std::initializer_list<std::int32_t> first, std::int32_t rest) {
   return index;
 }
 
-// Every word lies in the range of its own first letter, and nothing else does.
-void ExpectEveryWordInItsRange(const WordList& words, const Index& index) {
+// The first character of a word.
+char32_t FirstLetter(std::string_view word) {
+  return word.empty() ? 0 : Chars(std::string(word.substr(0, text::CharLength(word.data(), word.data() + word.size()))))[0];
+}
+
+// Every word lies in the range of its own first letter, and nothing else does:
+// a to z first, then the letters past z in code point order.
+void ExpectEveryWordInItsRange(const WordList& words, const Index& index,
+                               const std::vector<LetterRange>& wide = {}) {
   ASSERT_EQ(index[0], 0);
-  ASSERT_EQ(index[26], words.Count());
   for (int c = 0; c < 26; ++c) {
     ASSERT_LE(index[c], index[c + 1]) << "letter " << char('a' + c);
     for (std::int32_t i = index[c]; i < index[c + 1]; ++i) {
       EXPECT_EQ(words(i)[0], 'a' + c) << "word " << i;
     }
   }
+  std::int32_t next = index[26];
+  char32_t after = 'z';
+  for (const LetterRange& r : wide) {
+    EXPECT_GT(r.letter, after);
+    after = r.letter;
+    ASSERT_EQ(r.first, next);
+    ASSERT_LT(r.first, r.end);
+    for (std::int32_t i = r.first; i < r.end; ++i) {
+      EXPECT_EQ(FirstLetter(words(i)), r.letter) << "word " << i;
+    }
+    next = r.end;
+  }
+  EXPECT_EQ(next, words.Count());
+}
+
+// The letters past z as a list of (letter, first, end), for comparing.
+std::vector<std::tuple<char32_t, std::int32_t, std::int32_t>> Ranges(
+    const std::vector<LetterRange>& wide) {
+  std::vector<std::tuple<char32_t, std::int32_t, std::int32_t>> out;
+  for (const LetterRange& r : wide) out.emplace_back(r.letter, r.first, r.end);
+  return out;
 }
 
 // The 26 words apple ... zebra, one per letter.
@@ -52,8 +81,9 @@ const Words kOnePerLetter = {"apple", "banana", "cherry",  "date", "elder", "fig
 struct FileCase {
   const char* name;
   std::string bytes;
-  Words words;  // as loaded, in order
+  Words words;  // as loaded, in order, UTF-8
   Index index;
+  std::vector<LetterRange> wide = {};
 };
 
 // Names the case in test listings instead of dumping its bytes.
@@ -96,14 +126,17 @@ const FileCase kFiles[] = {
      {"apple", "banana", "cherry", "date"},
      Slots({0, 1, 2, 3}, 4)},
     {"blank_lines_and_capitals_skipped",
-     "\r\napple\r\n\r\n\nBanana\r\nbanana\r\n'tis\r\n{brace\r\n caf\r\n\xe9"
-     "clair\r\n\r\n",
+     "\r\napple\r\n\r\n\nBanana\r\nbanana\r\n'tis\r\n{brace\r\n caf\r\n\u00c9clair\r\n\r\n",
      {"apple", "banana"},
      Slots({0, 1}, 2)},
-    {"apostrophes_and_8bit_letters_inside_words",
-     "caf\xe9\r\ndon't\r\nna\xefve\r\n",
-     {"caf\xe9", "don't", "na\xefve"},
-     Slots({0, 0, 0, 1, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2}, 3)},
+    // Latin-1 bytes are not UTF-8: the file is 8-bit text, and its accented
+    // letters, at the start of a line too, are letters like any other.
+    {"apostrophes_and_8bit_letters",
+     "caf\xe9\r\ndon't\r\n\xe9"
+     "clair\r\nna\xefve\r\n\xc9t\xe9\r\n",
+     {"caf\u00e9", "don't", "na\u00efve", "\u00e9clair"},
+     Slots({0, 0, 0, 1, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2}, 3),
+     {{U'\u00e9', 3, 4}}},
     {"empty_file", "", {}, Slots({}, 0)},
     {"only_blank_lines", "\r\n\r\n\n\r", {}, Slots({}, 0)},
 };
@@ -121,7 +154,8 @@ TEST_P(FileShapes, LoadsGroupsAndIndexes) {
   EXPECT_EQ(h.form.lngIndex, c.index);
   EXPECT_EQ(h.form.lngDictWords, static_cast<std::int32_t>(c.words.size()));
   EXPECT_EQ(h.Show(C::lblNumDictWords), std::to_string(c.words.size()));
-  ExpectEveryWordInItsRange(h.form.strDict, h.form.lngIndex);
+  EXPECT_EQ(Ranges(h.form.wideIndex), Ranges(c.wide));
+  ExpectEveryWordInItsRange(h.form.strDict, h.form.lngIndex, h.form.wideIndex);
 }
 
 TEST_P(FileShapes, ReadsTheSameWhateverTheBlockSize) {
@@ -134,14 +168,14 @@ TEST_P(FileShapes, ReadsTheSameWhateverTheBlockSize) {
     LineReader reader(block);
     ASSERT_EQ(reader.Open(file), "");
     DictionaryBuilder builder;
-    std::string_view line;
-    while (reader.Next(line)) builder.Add(line);
+    EXPECT_EQ(builder.AddLines(reader, [] { return true; }), DictionaryBuilder::Read::end);
     EXPECT_EQ(reader.Error(), "");
     Dictionary d = builder.Finish();
     Words words;
     for (std::int32_t i = 0; i < d.words.Count(); ++i) words.emplace_back(d.words(i));
     EXPECT_EQ(words, c.words);
     EXPECT_EQ(d.index, c.index);
+    EXPECT_EQ(Ranges(d.wide), Ranges(c.wide));
   }
 }
 
@@ -221,39 +255,77 @@ struct GatheringFor {
 
 class Gatherings : public testing::TestWithParam<LetterGathering> {};
 
-// Words with every byte but the line ends at every place of lines of 1 to 20
-// characters, so that short lines meet the whole-line code and the bytes after
-// them (the next line's) must be left out: each word's key is the one its own
-// characters make.
+// The words of these lines (UTF-8) as a load groups them: those that begin
+// with a lower-case letter, a to z first, then the letters past z in code
+// point order, each letter's in file order.
+Words Grouped(const Words& lines) {
+  Words words;
+  for (const std::string& line : lines) {
+    if (!line.empty() && text::IsLowerLetter(FirstLetter(line))) words.push_back(line);
+  }
+  std::stable_sort(words.begin(), words.end(), [](const std::string& x, const std::string& y) {
+    return FirstLetter(x) < FirstLetter(y);
+  });
+  return words;
+}
+
+// Lines of 1 to 20 characters with `c` at every place, so that short lines
+// meet the whole-line code and the bytes after them (the next line's) must be
+// left out. `fill` gives the other characters.
+void AddLinesWith(const std::string& c, int fill, std::string& bytes, Words& lines,
+                  const std::string& asRead) {
+  for (std::size_t length = 1; length <= 20; ++length) {
+    for (std::size_t at = 0; at<length; at += length> 3 ? length / 3 : 1) {
+      const std::string letter(1, char('a' + (fill + length) % 26));
+      std::string line, read;
+      for (std::size_t i = 0; i < length; ++i) {
+        line += i == at ? c : letter;
+        read += i == at ? asRead : letter;
+      }
+      bytes += line;
+      bytes += fill % 2 == 0 ? "\r\n" : "\n";
+      lines.push_back(read);
+    }
+  }
+}
+
+// Each word's key is the one its own characters make, in an 8-bit file with
+// every byte but the line ends, and in a UTF-8 file with characters of one to
+// four bytes.
 TEST_P(Gatherings, EveryByteGivesTheKeyOfItsWord) {
   const GatheringFor chosen(GetParam());
   if (GetParam() != LetterGathering::automatic && CurrentLetterGathering() != GetParam()) {
     GTEST_SKIP() << "this CPU cannot run that code";
   }
-  Words words;
-  std::string bytes;
+  struct File {
+    const char* name;
+    std::string bytes;
+    Words lines;  // as read, UTF-8
+  };
+  File files[2] = {{"8-bit, every byte", {}, {}}, {"UTF-8", {}, {}}};
   for (int b = 0; b < 256; ++b) {
     if (b == '\r' || b == '\n') continue;
-    for (std::size_t length = 1; length <= 20; ++length) {
-      for (std::size_t at = 0; at<length; at += length> 3 ? length / 3 : 1) {
-        std::string line(length, char('a' + (b + length) % 26));
-        line[at] = static_cast<char>(b);
-        bytes += line;
-        bytes += b % 2 == 0 ? "\r\n" : "\n";
-        if (line[0] >= 'a' && line[0] <= 'z') words.push_back(line);
-      }
-    }
+    std::string read;
+    text::AppendEightBit(read, std::string(1, char(b)));
+    AddLinesWith(std::string(1, char(b)), b, files[0].bytes, files[0].lines, read);
   }
-  std::stable_sort(words.begin(), words.end(),
-                   [](const std::string& x, const std::string& y) { return x[0] < y[0]; });
-  TempFolder folder;
-  Harness h;
-  LoadThroughDialog(h, folder.Write("bytes.txt", bytes));
-  ASSERT_TRUE(h.host.errors.empty());
-  ASSERT_EQ(DictWords(h.form), words);
-  ASSERT_EQ(h.form.dictKeys.size(), words.size());
-  for (std::size_t i = 0; i < words.size(); ++i) {
-    ASSERT_EQ(h.form.dictKeys[i], wordkey::Key(words[i])) << "word " << i;
+  int fill = 0;
+  for (const char* c : {"\u00e9", "\u00c9", "\u00df", "\u0436", "\u20ac", "\u4e2d", "\U0001F600",
+                        "\U0001D41A", "x", "'"}) {
+    AddLinesWith(c, fill++, files[1].bytes, files[1].lines, c);
+  }
+  for (const File& f : files) {
+    SCOPED_TRACE(f.name);
+    const Words words = Grouped(f.lines);
+    TempFolder folder;
+    Harness h;
+    LoadThroughDialog(h, folder.Write("bytes.txt", f.bytes));
+    ASSERT_TRUE(h.host.errors.empty());
+    ASSERT_EQ(DictWords(h.form), words);
+    ASSERT_EQ(h.form.dictKeys.size(), words.size());
+    for (std::size_t i = 0; i < words.size(); ++i) {
+      ASSERT_EQ(h.form.dictKeys[i], wordkey::Key(words[i])) << "word " << i;
+    }
   }
 }
 
@@ -533,18 +605,24 @@ TEST(Dictionary, BundledEnglishListHasTheExactFormat) {
 TEST(Dictionary, SystemWordListLoadsAsItIs) {
   const std::string file = "/usr/share/dict/american-english";
   if (!std::ifstream(file)) GTEST_SKIP() << file << " is not installed";
-  // LF line ends, capitalised names and apostrophes: the words are the lines
-  // that begin with a lower-case letter.
-  Words expected;
+  // LF line ends, capitalised names, apostrophes and a few accented words
+  // (UTF-8): the words are the lines that begin with a lower-case letter, a
+  // to z first, then those past z (éclair) in file order.
+  Words expected, past;
   for (const std::string& line : FileLines(file)) {
     if (!line.empty() && line[0] >= 'a' && line[0] <= 'z') expected.push_back(line);
+    if (!line.empty() && line[0] < 0 && text::IsLowerLetter(FirstLetter(line))) past.push_back(line);
   }
+  std::stable_sort(past.begin(), past.end(), [](const std::string& x, const std::string& y) {
+    return FirstLetter(x) < FirstLetter(y);
+  });
+  expected.insert(expected.end(), past.begin(), past.end());
   Harness h;
   LoadThroughDialog(h, file);
 
   ASSERT_TRUE(h.host.errors.empty());
   EXPECT_EQ(DictWords(h.form), expected);
-  ExpectEveryWordInItsRange(h.form.strDict, h.form.lngIndex);
+  ExpectEveryWordInItsRange(h.form.strDict, h.form.lngIndex, h.form.wideIndex);
 
   h.SetCheck(C::chkSpell, true);
   h.Find("listen");

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "tests/Harness.h"
+#include "tests/Utf8.h"
 
 namespace {
 
@@ -55,7 +56,18 @@ INSTANTIATE_TEST_SUITE_P(
         ArrangementCase{"single_letter_shorter", "x", true, {"x"}},
         ArrangementCase{"repeated_letter_repeats_words", "aa", false, {"aa", "aa"}},
         ArrangementCase{
-            "any_character_is_a_letter", "A1 ", false, {"A1 ", "A 1", "1A ", "1 A", " A1", " 1A"}}),
+            "any_character_is_a_letter", "A1 ", false, {"A1 ", "A 1", "1A ", "1 A", " A1", " 1A"}},
+        ArrangementCase{"letter_of_two_bytes_is_one_letter",
+                        "a\u00f1o",
+                        false,
+                        {"a\u00f1o", "ao\u00f1", "\u00f1ao", "\u00f1oa", "oa\u00f1", "o\u00f1a"}},
+        ArrangementCase{"cyrillic_shorter",
+                        "\u043c\u0438\u0440",
+                        true,
+                        {"\u043c", "\u043c\u0438", "\u043c\u0438\u0440", "\u043c\u0440",
+                         "\u043c\u0440\u0438", "\u0438", "\u0438\u043c", "\u0438\u043c\u0440",
+                         "\u0438\u0440", "\u0438\u0440\u043c", "\u0440", "\u0440\u043c",
+                         "\u0440\u043c\u0438", "\u0440\u0438", "\u0440\u0438\u043c"}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(Search, TenLettersFirstAndLastWords) {
@@ -94,6 +106,12 @@ TEST(Search, PotentialCountForEveryLength) {
     h.Click(C::chkShort);
     EXPECT_EQ(h.Show(C::lblPotential), std::to_string(all[n]));
   }
+  // Characters, not bytes: ñandú is five letters in seven bytes.
+  h.Type("\u00f1and\u00fa");
+  EXPECT_EQ(h.Show(C::lblPotential), "120");
+  h.Click(C::chkShort);
+  EXPECT_EQ(h.Show(C::lblPotential), "325");
+  h.Click(C::chkShort);
   EXPECT_EQ(frmMain::Factorial(0), 1);
   EXPECT_EQ(frmMain::Factorial(10), 3628800);
 }
@@ -171,15 +189,20 @@ TEST(Search, StopKeepsWordsSoFarAndLastRefresh) {
 // The order as the classic string-copying recursion reports it, step by step:
 // the found list of an arrangement search describes its words rather than
 // storing them, so this checks that what it reads back is what was reported.
-void ClassicShuffle(const std::string& word, const std::string& build, bool shorter, Words& out) {
-  if (shorter && !build.empty()) out.push_back(build);
+// A letter is a character, however many bytes it takes.
+void ClassicShuffle(const std::u32string& word, const std::u32string& build, bool shorter,
+                    Words& out) {
+  if (shorter && !build.empty()) out.push_back(Utf8(build));
   if (word.size() == 1) {
-    out.push_back(build + word);
+    out.push_back(Utf8(build + word));
     return;
   }
   for (std::size_t i = 0; i < word.size(); ++i) {
     ClassicShuffle(word.substr(0, i) + word.substr(i + 1), build + word[i], shorter, out);
   }
+}
+void ClassicShuffle(const std::string& word, const std::string& build, bool shorter, Words& out) {
+  ClassicShuffle(Chars(word), Chars(build), shorter, out);
 }
 
 TEST(Search, FoundListReadsBackWhatWasReported) {
@@ -193,6 +216,9 @@ TEST(Search, FoundListReadsBackWhatWasReported) {
        {Row{"eight letters", "abcdefgh", false, 0},
         Row{"eight letters, shorter words", "abcdefgh", true, 0},
         Row{"repeated letters", "aabbca", true, 0}, Row{"stopped mid-way", "abcdefg", true, 1234},
+        Row{"letters of one to four bytes", "a\u00f1\u20ac\U0001F600b\u00f1", true, 0},
+        Row{"cyrillic, eight letters", "\u0430\u0431\u0432\u0433\u0434\u0435\u0436\u0437", false, 0},
+        Row{"accented, stopped mid-way", "\u00e9t\u00e9abc", true, 321},
         Row{"stopped after the first word", "abcdefg", false, 1}}) {
     SCOPED_TRACE(r.name);
     Harness h;

@@ -72,12 +72,16 @@ struct App {
     TypeInto(window.txtInput, text);
   }
   // Types each character as a key press; QTest names keys for ASCII only.
+  // A character outside the Basic Multilingual Plane is one key press too.
   static void TypeInto(QWidget* w, const QString& text) {
-    for (QChar ch : text) {
+    for (qsizetype i = 0; i < text.size(); ++i) {
+      const QChar ch = text[i];
       if (ch.unicode() < 0x80) {
         QTest::keyClick(w, ch.toLatin1());
       } else {
-        QTest::sendKeyEvent(QTest::Click, w, Qt::Key_unknown, QString(ch), Qt::NoModifier);
+        const qsizetype n = ch.isHighSurrogate() && i + 1 < text.size() ? 2 : 1;
+        QTest::sendKeyEvent(QTest::Click, w, Qt::Key_unknown, text.mid(i, n), Qt::NoModifier);
+        i += n - 1;
       }
     }
   }
@@ -173,7 +177,6 @@ TEST(Window, FrameTitleAndSettings) {
   EXPECT_TRUE(w.windowFlags() & Qt::WindowMinimizeButtonHint);
   EXPECT_TRUE(w.windowFlags() & Qt::WindowCloseButtonHint);
 
-  EXPECT_EQ(w.txtInput->maxLength(), 10);
   EXPECT_EQ(w.txtInput->font().pointSize(), 18);
   EXPECT_EQ(w.txtInput->font().families().front().toStdString(), "MS Sans Serif");
   EXPECT_EQ(w.txtOutput->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);
@@ -373,21 +376,32 @@ TEST(Window, AccessKeysClickTheirButtons) {
 
 // --- the input box and the output view -----------------------------------------
 
-TEST(Window, InputBoxTakesTenCharactersOf8BitText) {
+TEST(Window, InputBoxTakesTenCharactersOfAnyAlphabet) {
   App app;
   QLineEdit* input = app.window.txtInput;
   struct Row {
     const char* name;
     QString typed;
     QString pasted;
-    std::string kept;
+    std::string kept;  // UTF-8
   };
   const Row rows[] = {
       {"eleventh typed character refused", "abcdefghijk", "", "abcdefghij"},
       {"paste stops at ten", "abc", "defghijklmnop", "abcdefghij"},
-      {"8-bit letters taken", QString::fromUtf8("caf\u00e9"), "", "caf\xe9"},
-      {"characters 8-bit text cannot hold refused", QString::fromUtf8("a\u20acb\u0416c"), "",
-       "abc"},
+      {"accented letters taken", QString::fromUtf8("a\u00f1o"), "", "a\u00f1o"},
+      {"cyrillic, greek and the euro sign taken", QString::fromUtf8("\u043c\u0438\u0440\u03b1\u20ac"),
+       "", "\u043c\u0438\u0440\u03b1\u20ac"},
+      {"ten cyrillic letters, the eleventh refused",
+       QString::fromUtf8("\u0430\u0431\u0432\u0433\u0434\u0435\u0436\u0437\u0438\u0439\u043a"), "",
+       "\u0430\u0431\u0432\u0433\u0434\u0435\u0436\u0437\u0438\u0439"},
+      // Each two UTF-16 units, one character.
+      {"ten letters past the basic plane", "", QString::fromUcs4(U"\U0001D41A\U0001D41B\U0001D41C\U0001D41D\U0001D41E\U0001D41F\U0001D420\U0001D421\U0001D422\U0001D423\U0001D424"),
+       "\U0001D41A\U0001D41B\U0001D41C\U0001D41D\U0001D41E\U0001D41F\U0001D420\U0001D421\U0001D422\U0001D423"},
+      // A letter typed as a base and a combining mark is one letter, composed.
+      {"combining mark joins the letter before it", QString::fromUtf8("abcdefghie\u0301"), "",
+       "abcdefghi\u00e9"},
+      {"decomposed paste composed", "", QString::fromUtf8("n\u0303o"), "\u00f1o"},
+      {"control characters refused", "", QString::fromUtf8("a\tb"), ""},
   };
   for (const Row& r : rows) {
     SCOPED_TRACE(r.name);
@@ -397,11 +411,14 @@ TEST(Window, InputBoxTakesTenCharactersOf8BitText) {
       input->end(false);
       input->paste();
     }
-    EXPECT_EQ(input->text().toLatin1().toStdString(), r.kept);
+    EXPECT_EQ(input->text().toUtf8().toStdString(), r.kept);
     EXPECT_EQ(app.host.Text(C::txtInput), r.kept);
   }
   app.Type("abcdefghijk");
   EXPECT_EQ(app.window.lblPotential->text().toStdString(), "3628800");
+  // Letters, not bytes or UTF-16 units, make the count.
+  app.Type(QString::fromUtf8("a\u00f1o"));
+  EXPECT_EQ(app.window.lblPotential->text().toStdString(), "6");
 }
 
 TEST(Window, OutputViewHoldsTenThousandCharacters) {
@@ -437,13 +454,10 @@ TEST(Window, OutputViewHoldsTenThousandCharacters) {
 }
 
 TEST(Window, OutputViewKeepsNoBreakSpaces) {
-  // The input box takes Latin-1 A0, so found words can hold it; the view must
-  // keep it as it is, not turn it into a plain space.
+  // The input box takes a no-break space, so found words can hold it; the
+  // view must keep it as it is, not turn it into a plain space.
   App app;
-  const std::string words =
-      "a\xa0"
-      "b\r\n\xa0"
-      "ab";
+  const std::string words = "a\u00a0b\r\n\u00a0ab";
   app.host.SetText(C::txtOutput, words);
   app.host.Sync();
   app.window.txtOutput->moveCursor(QTextCursor::End);

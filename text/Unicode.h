@@ -1,0 +1,87 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+// The character rules of the program's text, in one place: words are Unicode
+// text held as UTF-8, and a letter is a character (a code point), never a byte.
+//
+// What UTF-8 itself defines (where a character starts and ends, whether bytes
+// are well formed) is worked out here; what Unicode defines (which characters
+// are lower-case letters, normal form C) comes from ICU, looked up once per
+// character and kept. The 8-bit code page of old word lists comes from the
+// system's converter. It knows nothing of files, words lists or the window.
+//
+// Every function takes any bytes without harm: a byte that does not begin a
+// well-formed sequence counts as a character of its own, so a string that is
+// not UTF-8 still splits, counts and arranges the same way everywhere.
+namespace text {
+
+constexpr bool IsContinuation(unsigned char b) {
+  return (b & 0xC0) == 0x80;
+}
+
+// The length of a well-formed sequence starting at `p` (2 to 4 bytes, `p`
+// being a byte of 0x80 or more), or 0 when the bytes there are not one.
+std::size_t SequenceLength(const char* p, const char* end);
+
+// The bytes of the character that starts at `p` (p < end).
+inline std::size_t CharLength(const char* p, const char* end) {
+  if (static_cast<unsigned char>(*p) < 0x80) return 1;
+  const std::size_t n = SequenceLength(p, end);
+  return n == 0 ? 1 : n;
+}
+
+// The code point of the character of `length` bytes (from CharLength) at `p`.
+// A byte that stands for itself gives U+DC80 to U+DCFF, as such bytes are
+// commonly escaped, so it equals no real character.
+char32_t Decode(const char* p, std::size_t length);
+
+// Writes the UTF-8 of `c` (at most 4 bytes) and returns its length.
+std::size_t Encode(char32_t c, char* out);
+
+// Characters in `s`.
+std::size_t CountChars(std::string_view s);
+// The bytes of the first `chars` characters of `s` (all of `s` if it has fewer):
+// where to cut it without cutting a character.
+std::size_t PrefixBytes(std::string_view s, std::size_t chars);
+
+bool IsAscii(std::string_view s);
+// Whether every byte of `s` is part of a well-formed UTF-8 sequence.
+bool IsUtf8(std::string_view s);
+
+// --- Unicode properties ----------------------------------------------------
+
+namespace detail {
+bool LowerLetterSlow(char32_t c);
+bool NfcBoundarySlow(char32_t c);
+}  // namespace detail
+
+// Whether `c` is a lower-case letter (general category Ll) of any alphabet.
+inline bool IsLowerLetter(char32_t c) {
+  if (c < 0x80) return c >= 'a' && c <= 'z';
+  return detail::LowerLetterSlow(c);
+}
+
+// Whether normal form C leaves `c` alone and never joins it to what comes
+// before it. A string whose every character is so is in normal form C already.
+inline bool HasNfcBoundaryBefore(char32_t c) {
+  // Below the combining diacritical marks every character is so.
+  return c < 0x300 || detail::NfcBoundarySlow(c);
+}
+
+// `s` in normal form C. Bytes that are not UTF-8 become U+FFFD.
+std::string ToNfc(std::string_view s);
+
+// --- 8-bit text ----------------------------------------------------------
+
+// The UTF-8 of the character that byte `b` stands for in 8-bit text: the
+// Windows-1252 character where that code page assigns one, else the Latin-1
+// one (the same code point as the byte).
+std::string_view EightBitChar(unsigned char b);
+// Appends `bytes`, read as 8-bit text, to `out` as UTF-8.
+void AppendEightBit(std::string& out, std::string_view bytes);
+
+}  // namespace text
