@@ -324,8 +324,7 @@ DictionaryBuilder::Added DictionaryBuilder::AddWide(std::string_view line) {
 
   const std::size_t length = line.size();
   if (count_ == kMaxWords || chars_ + length > kMaxChars) return Added::full;
-  if (chars_ + length > charBuf_.capacity() ||
-      static_cast<std::size_t>(count_) + 2 > WordRoom()) {
+  if (chars_ + length > charBuf_.capacity() || static_cast<std::size_t>(count_) + 2 > WordRoom()) {
     Grow(length);
   }
   std::memcpy(charBuf_.data() + chars_, line.data(), length);

@@ -212,7 +212,6 @@ class LineReader {
   std::string error_;
 };
 
-
 // A loaded word list: the words grouped by first letter in the order of the
 // letters' code points (a to z, then any letters past z), in file order
 // within each letter; the first-letter index; and each word's key (WordKey.h).

@@ -22,9 +22,9 @@ Host::Host() {
     state(c).text = "0";
     state(c).chars = 1;
   }
-  for (auto [c, caption] : {std::pair{Control::lblComplete, "0%"},
-                            std::pair{Control::lblElapsed, "0:00:00"},
-                            std::pair{Control::lblRemaining, "0:00:00"}}) {
+  for (auto [c, caption] :
+       {std::pair{Control::lblComplete, "0%"}, std::pair{Control::lblElapsed, "0:00:00"},
+        std::pair{Control::lblRemaining, "0:00:00"}}) {
     state(c).text = caption;
     state(c).chars = state(c).text.size();
   }

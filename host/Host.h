@@ -52,7 +52,7 @@ class Events {
 
 // One control's state as the logic sees it.
 struct ControlState {
-  std::string text;        // text of a text box or caption of a label, UTF-8
+  std::string text;       // text of a text box or caption of a label, UTF-8
   std::size_t chars = 0;  // characters in `text`, which the limits count
   bool enabled = true;
   std::int32_t value = 0;  // check boxes: 0 clear, 1 ticked

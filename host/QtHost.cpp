@@ -56,10 +56,8 @@ class InputValidator final : public QValidator {
     }
     qsizetype excess = CodePoints(input) - limit_;
     while (excess > 0 && pos > 0) {
-      const qsizetype width = pos > 1 && input[pos - 1].isLowSurrogate() &&
-                                      input[pos - 2].isHighSurrogate()
-                                  ? 2
-                                  : 1;
+      const qsizetype width =
+          pos > 1 && input[pos - 1].isLowSurrogate() && input[pos - 2].isHighSurrogate() ? 2 : 1;
       input.remove(pos - width, width);
       pos -= static_cast<int>(width);
       --excess;

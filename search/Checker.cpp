@@ -44,7 +44,8 @@ struct frmMain::InputLetters {
         // Every character past ASCII, and any byte that is not UTF-8, is kept
         // whole, by its bytes.
         const std::string_view c(p, n);
-        auto same = std::find_if(wide.begin(), wide.end(), [&](const Wide& x) { return x.bytes == c; });
+        auto same =
+            std::find_if(wide.begin(), wide.end(), [&](const Wide& x) { return x.bytes == c; });
         if (same == wide.end()) {
           wide.push_back({c, text::Decode(p, n), 1});
         } else {
@@ -184,9 +185,9 @@ void frmMain::Checker(std::string_view Word) {
   }
   // Then the letters past z that the input holds, each found by a binary search.
   for (const InputLetters::Wide& c : input.wide) {
-    const auto range = std::lower_bound(
-        wideIndex.begin(), wideIndex.end(), c.letter,
-        [](const LetterRange& r, char32_t letter) { return r.letter < letter; });
+    const auto range =
+        std::lower_bound(wideIndex.begin(), wideIndex.end(), c.letter,
+                         [](const LetterRange& r, char32_t letter) { return r.letter < letter; });
     if (range == wideIndex.end() || range->letter != c.letter) continue;
     const std::int32_t first = std::clamp(range->first, 0, words);
     const std::int32_t last = std::clamp(range->end, 0, words);

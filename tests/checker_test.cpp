@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "tests/WordFiles.h"
 #include "tests/Utf8.h"
+#include "tests/WordFiles.h"
 
 namespace {
 
@@ -168,29 +168,51 @@ TEST(Checker, LettersAreCharactersOfAnyAlphabet) {
   };
   const Row rows[] = {
       {"spanish: the letter past z is visited after a to z",
-       {"ano", "a\u00f1o", "o\u00f1a", "\u00f1oa", "anos"}, "a\u00f1o", false,
+       {"ano", "a\u00f1o", "o\u00f1a", "\u00f1oa", "anos"},
+       "a\u00f1o",
+       false,
        {"a\u00f1o", "o\u00f1a", "\u00f1oa"}},
       // Five bytes each, but three characters against four.
-      {"same length counts characters, not bytes", {"\u00f1aaa", "\u00f1a\u00f1"},
-       "\u00f1\u00f1a", false, {"\u00f1a\u00f1"}},
+      {"same length counts characters, not bytes",
+       {"\u00f1aaa", "\u00f1a\u00f1"},
+       "\u00f1\u00f1a",
+       false,
+       {"\u00f1a\u00f1"}},
       {"shorter words use each character as often as the input has it",
-       {"a", "a\u00f1", "o", "\u00f1", "\u00f1\u00f1", "\u00f1o", "on"}, "a\u00f1o", true,
+       {"a", "a\u00f1", "o", "\u00f1", "\u00f1\u00f1", "\u00f1o", "on"},
+       "a\u00f1o",
+       true,
        {"a", "a\u00f1", "o", "\u00f1", "\u00f1o"}},
       // The bytes of ñé (C3 B1 C3 A9) are all among those of ñ©ü (C3 B1 C2 A9 C3 BC).
-      {"shorter words spell with whole characters", {"\u00f1", "\u00f1\u00e9", "\u00f1\u00fc"},
-       "\u00f1\u00a9\u00fc", true, {"\u00f1", "\u00f1\u00fc"}},
-      {"german", {"r\u00fcbe", "uber", "\u00fcber", "\u00fcbel"}, "\u00fcber", false,
+      {"shorter words spell with whole characters",
+       {"\u00f1", "\u00f1\u00e9", "\u00f1\u00fc"},
+       "\u00f1\u00a9\u00fc",
+       true,
+       {"\u00f1", "\u00f1\u00fc"}},
+      {"german",
+       {"r\u00fcbe", "uber", "\u00fcber", "\u00fcbel"},
+       "\u00fcber",
+       false,
        {"r\u00fcbe", "\u00fcber"}},
       {"french: no accent folding, noter does not find t\u00e9nor",
-       {"noter", "tenor", "t\u00e9nor", "tr\u00f4ne"}, "noter", false, {"noter", "tenor"}},
-      {"russian", {"\u043c\u0438\u0440", "\u043c\u0438\u0440\u044b", "\u0440\u0438\u043c"},
-       "\u043c\u0438\u0440", false, {"\u043c\u0438\u0440", "\u0440\u0438\u043c"}},
+       {"noter", "tenor", "t\u00e9nor", "tr\u00f4ne"},
+       "noter",
+       false,
+       {"noter", "tenor"}},
+      {"russian",
+       {"\u043c\u0438\u0440", "\u043c\u0438\u0440\u044b", "\u0440\u0438\u043c"},
+       "\u043c\u0438\u0440",
+       false,
+       {"\u043c\u0438\u0440", "\u0440\u0438\u043c"}},
       {"greek, shorter words",
-       {"\u03b1", "\u03b1\u03b1", "\u03b1\u03b2", "\u03b2\u03b1", "\u03b3\u03b1\u03b2",
-        "\u03b4"},
-       "\u03b1\u03b2\u03b3", true,
+       {"\u03b1", "\u03b1\u03b1", "\u03b1\u03b2", "\u03b2\u03b1", "\u03b3\u03b1\u03b2", "\u03b4"},
+       "\u03b1\u03b2\u03b3",
+       true,
        {"\u03b1", "\u03b1\u03b2", "\u03b2\u03b1", "\u03b3\u03b1\u03b2"}},
-      {"case counts past ASCII too", {"\u00e9t\u00e9", "\u00c9t\u00e9"}, "\u00c9t\u00e9", false,
+      {"case counts past ASCII too",
+       {"\u00e9t\u00e9", "\u00c9t\u00e9"},
+       "\u00c9t\u00e9",
+       false,
        {}},
   };
   for (const Row& r : rows) {

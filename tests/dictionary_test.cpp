@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cctype>
 #include <cstdio>
 #include <fstream>
 #include <initializer_list>
@@ -33,7 +34,9 @@ Index Slots(std::initializer_list<std::int32_t> first, std::int32_t rest) {
 
 // The first character of a word.
 char32_t FirstLetter(std::string_view word) {
-  return word.empty() ? 0 : Chars(std::string(word.substr(0, text::CharLength(word.data(), word.data() + word.size()))))[0];
+  return word.empty() ? 0
+                      : Chars(std::string(word.substr(
+                            0, text::CharLength(word.data(), word.data() + word.size()))))[0];
 }
 
 // Every word lies in the range of its own first letter, and nothing else does:
@@ -344,6 +347,201 @@ INSTANTIATE_TEST_SUITE_P(Dictionary, Gatherings,
                            return std::string("unknown");
                          });
 
+// --- lists in every alphabet and encoding ----------------------------------------
+
+// What a list of each language and encoding loads, and what a search finds in
+// it: the words in the order the search visits them, then the found words.
+struct LanguageCase {
+  const char* name;
+  std::string bytes;
+  Words words;                 // as loaded, UTF-8
+  std::vector<char32_t> past;  // the letters past z that begin words
+  const char* input;
+  bool shorter;
+  Words found;
+};
+
+void PrintTo(const LanguageCase& c, std::ostream* os) {
+  *os << c.name;
+}
+
+const LanguageCase kLanguages[] = {
+    // Sorted as a Spanish list is (ñ after n, á with a): the letters past z go
+    // after z, each in file order.
+    {"spanish",
+     "a\r\n\u00e1rbol\r\nano\r\na\u00f1o\r\nnino\r\nni\u00f1o\r\n\u00f1and\u00fa\r\n"
+     "o\u00f1a\r\n",
+     {"a", "ano", "a\u00f1o", "nino", "ni\u00f1o", "o\u00f1a", "\u00e1rbol", "\u00f1and\u00fa"},
+     {U'\u00e1', U'\u00f1'},
+     "a\u00f1o",
+     false,
+     {"a\u00f1o", "o\u00f1a"}},
+    {"french",
+     "\u00e9t\u00e9\r\n\u00e9crire\r\n\u00catre\r\nt\u00e9nor\r\ntenor\r\nnoter\r\n",
+     {"noter", "t\u00e9nor", "tenor", "\u00e9t\u00e9", "\u00e9crire"},
+     {U'\u00e9'},
+     "noter",
+     false,
+     {"noter", "tenor"}},
+    {"german, LF",
+     "\u00c4pfel\nrübe\n\u00fcber\n\u00e4pfel\nstra\u00dfe\n",
+     {"rübe", "stra\u00dfe", "\u00e4pfel", "\u00fcber"},
+     {U'\u00e4', U'\u00fc'},
+     "\u00fcber",
+     false,
+     {"rübe", "\u00fcber"}},
+    {"russian",
+     "\u041c\u0438\u0440\r\n\u043c\u0438\u0440\r\n\u0440\u0438\u043c\r\n"
+     "\u043c\u0438\u0440\u044b\r\n",
+     {"\u043c\u0438\u0440", "\u043c\u0438\u0440\u044b", "\u0440\u0438\u043c"},
+     {U'\u043c', U'\u0440'},
+     "\u043c\u0438\u0440",
+     true,
+     {"\u043c\u0438\u0440", "\u0440\u0438\u043c"}},
+    {"greek",
+     "\u03b1\u03b2\r\n\u0391\u03b8\u03b7\u03bd\u03b1\r\n\u03b2\u03b1\r\n\u03c3\u03bf\u03c6\u03af"
+     "\u03b1\r\n",
+     {"\u03b1\u03b2", "\u03b2\u03b1", "\u03c3\u03bf\u03c6\u03af\u03b1"},
+     {U'\u03b1', U'\u03b2', U'\u03c3'},
+     "\u03b2\u03b1",
+     false,
+     {"\u03b1\u03b2", "\u03b2\u03b1"}},
+    // The byte-order mark is dropped, so the first word is a word.
+    {"byte-order mark",
+     "\xef\xbb\xbf"
+     "apple\r\n\u00e9t\u00e9\r\n",
+     {"apple", "\u00e9t\u00e9"},
+     {U'\u00e9'},
+     "apple",
+     false,
+     {"apple"}},
+    // Decomposed letters (a base and a combining mark) are kept composed, so
+    // the list finds what its composed copy finds.
+    {"decomposed (NFD)",
+     "e\u0301te\u0301\r\nn\u0303o\r\na\u0303o\r\nt\u00e9nor\r\n",
+     {"t\u00e9nor", "\u00e3o", "\u00e9t\u00e9", "\u00f1o"},
+     {U'\u00e3', U'\u00e9', U'\u00f1'},
+     "\u00e9t\u00e9",
+     false,
+     {"\u00e9t\u00e9"}},
+    // Latin-1: each byte one character.
+    {"8-bit Latin-1",
+     "a\xf1o\r\n\xe9t\xe9\r\nna\xefve\r\n\xc9t\xe9\r\n",
+     {"a\u00f1o", "na\u00efve", "\u00e9t\u00e9"},
+     {U'\u00e9'},
+     "a\u00f1o",
+     false,
+     {"a\u00f1o"}},
+    // Windows-1252 where it assigns a character (œ, š, €), Latin-1 where not (81).
+    {"8-bit Windows-1252",
+     "\x9c"
+     "uvre\r\n\x9a"
+     "a\r\nc\x9c"
+     "ur\r\nx\x80\x81\r\n",
+     {"c\u0153ur", "x\u20ac\u0081", "\u0153uvre", "\u0161a"},
+     {U'\u0153', U'\u0161'},
+     "\u0153",
+     true,
+     {}},
+    // One line that is not UTF-8 makes the whole file 8-bit, the lines before
+    // it too: caf\xc3\xa9 is then "cafÃ©".
+    {"one Latin-1 line makes every line 8-bit",
+     "caf\xc3\xa9\r\nna\xefve\r\n",
+     {"caf\u00c3\u00a9", "na\u00efve"},
+     {},
+     "naive",
+     false,
+     {}},
+    // NUL and other control characters inside a word are characters like any other.
+    {"control characters inside words",
+     std::string("a\0b\r\nc\x01\x7f"
+                 "d\r\n",
+                 11),
+     {std::string("a\0b", 3),
+      "c\x01\x7f"
+      "d"},
+     {},
+     "ab",
+     false,
+     {}},
+};
+
+// Bad UTF-8 of every kind, each inside an otherwise UTF-8 list: the file is
+// read as 8-bit text, and no line is lost.
+const struct {
+  const char* name;
+  std::string bad;
+} kBadSequences[] = {
+    {"stray continuation byte", "\x80"},          {"overlong form of /", "\xc0\xaf"},
+    {"overlong three-byte form", "\xe0\x80\xaf"}, {"encoded surrogate", "\xed\xa0\x80"},
+    {"past U+10FFFF", "\xf4\x90\x80\x80"},        {"lead byte F5", "\xf5\x80\x80\x80"},
+    {"sequence cut by the line end", "\xe2\x82"},
+};
+
+class Languages : public testing::TestWithParam<LanguageCase> {};
+
+TEST_P(Languages, LoadsGroupsAndFinds) {
+  const LanguageCase& c = GetParam();
+  TempFolder folder;
+  Harness h;
+  LoadThroughDialog(h, folder.Write("words.txt", c.bytes));
+
+  ASSERT_TRUE(h.host.errors.empty());
+  EXPECT_EQ(DictWords(h.form), c.words);
+  EXPECT_EQ(h.Show(C::lblNumDictWords), std::to_string(c.words.size()));
+  std::vector<char32_t> past;
+  for (const LetterRange& r : h.form.wideIndex) past.push_back(r.letter);
+  EXPECT_EQ(past, c.past);
+  ExpectEveryWordInItsRange(h.form.strDict, h.form.lngIndex, h.form.wideIndex);
+
+  h.SetCheck(C::chkSpell, true);
+  h.SetCheck(C::chkShort, c.shorter);
+  h.Find(c.input);
+  EXPECT_EQ(h.Found(), c.found);
+}
+
+INSTANTIATE_TEST_SUITE_P(Dictionary, Languages, testing::ValuesIn(kLanguages),
+                         [](const auto& info) {
+                           std::string name;
+                           for (const char* p = info.param.name; *p != '\0'; ++p) {
+                             name += std::isalnum(static_cast<unsigned char>(*p)) ? *p : '_';
+                           }
+                           return name;
+                         });
+
+TEST(Dictionary, BadUtf8MakesTheFile8BitAndLosesNoLine) {
+  for (const auto& b : kBadSequences) {
+    for (bool last : {false, true}) {
+      SCOPED_TRACE(std::string(b.name) + (last ? ", at the end of the file" : ""));
+      const std::string good = "\u00e9t\u00e9\r\n";  // é as UTF-8: C3 A9
+      const std::string bytes =
+          "apple\r\n" + good + (last ? "zz" + b.bad : "zz" + b.bad + "\r\nzebra\r\n");
+      // As 8-bit text: every byte a character of its own.
+      auto eightBit = [](const std::string& raw) {
+        std::string out;
+        text::AppendEightBit(out, raw);
+        return out;
+      };
+      Words expected = {"apple", "zz" + eightBit(b.bad)};
+      if (!last) expected.push_back("zebra");
+      // "Ã©tÃ©": Ã is a capital, so that line is no word once read as 8-bit.
+      for (std::size_t block : {std::size_t{1}, std::size_t{3}, LineReader::kDefaultBlock}) {
+        SCOPED_TRACE(block);
+        TempFolder folder;
+        LineReader reader(block);
+        ASSERT_EQ(reader.Open(folder.Write("bad.txt", bytes)), "");
+        DictionaryBuilder builder;
+        EXPECT_EQ(builder.AddLines(reader, [] { return true; }), DictionaryBuilder::Read::end);
+        EXPECT_TRUE(reader.EightBit());
+        Dictionary d = builder.Finish();
+        Words words;
+        for (std::int32_t i = 0; i < d.words.Count(); ++i) words.emplace_back(d.words(i));
+        EXPECT_EQ(words, expected);
+      }
+    }
+  }
+}
+
 // --- the load as the window shows it ----------------------------------------------
 
 // n words, grouped by first letter in alphabetical order, `perLetter` to a letter.
@@ -611,7 +809,8 @@ TEST(Dictionary, SystemWordListLoadsAsItIs) {
   Words expected, past;
   for (const std::string& line : FileLines(file)) {
     if (!line.empty() && line[0] >= 'a' && line[0] <= 'z') expected.push_back(line);
-    if (!line.empty() && line[0] < 0 && text::IsLowerLetter(FirstLetter(line))) past.push_back(line);
+    if (!line.empty() && line[0] < 0 && text::IsLowerLetter(FirstLetter(line)))
+      past.push_back(line);
   }
   std::stable_sort(past.begin(), past.end(), [](const std::string& x, const std::string& y) {
     return FirstLetter(x) < FirstLetter(y);

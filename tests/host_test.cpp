@@ -6,6 +6,7 @@
 #include "files/FoundList.h"
 #include "files/WordList.h"
 #include "host/MemoryHost.h"
+#include "text/Unicode.h"
 
 namespace {
 
@@ -52,6 +53,26 @@ TEST(Host, TextBoxesKeepTheirLimits) {
   EXPECT_EQ(h.Text(C::txtOutput).substr(kOutputLimit - 4), "xabc");
   h.AppendText(C::txtOutput, "more");
   EXPECT_EQ(h.Text(C::txtOutput).size(), kOutputLimit);
+}
+
+// The limits count characters, whatever their bytes, and a cut never falls
+// inside a character.
+TEST(Host, LimitsCountCharactersNotBytes) {
+  MemoryHost h;
+  const std::string ten = "\u00f1\u0436\u20ac\U0001F600abcdef";  // 2 + 2 + 3 + 4 + 6 bytes
+  h.UserEdit(C::txtInput, ten + "\u00e9");
+  EXPECT_EQ(h.Text(C::txtInput), ten);
+  h.SetText(C::txtInput, "\u0436\u0436\u0436\u0436\u0436\u0436\u0436\u0436\u0436\u0436\u0436");
+  EXPECT_EQ(h.Text(C::txtInput), "\u0436\u0436\u0436\u0436\u0436\u0436\u0436\u0436\u0436\u0436");
+
+  h.SetText(C::txtOutput, std::string(kOutputLimit - 3, 'x'));
+  h.AppendLine(C::txtOutput, "\u20ac\u20ac\u20ac\u20ac");
+  EXPECT_EQ(h.Text(C::txtOutput), std::string(kOutputLimit - 3, 'x') + "\u20ac\u20ac\u20ac");
+  h.AppendText(C::txtOutput, "\u00e9");
+  EXPECT_EQ(text::CountChars(h.Text(C::txtOutput)), kOutputLimit);
+
+  h.SetText(C::txtOutput, std::string(kOutputLimit - 1, 'x') + "\U0001F600\U0001F600");
+  EXPECT_EQ(h.Text(C::txtOutput), std::string(kOutputLimit - 1, 'x') + "\U0001F600");
 }
 
 TEST(Host, AppendLineCutsAtTheLimitLikeTwoAppends) {

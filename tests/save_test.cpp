@@ -140,7 +140,9 @@ TEST(SaveOutput, WritesTheFoundListInOrder) {
     std::function<void(Harness&)> before;  // what the user does before Find
   };
   const Row rows[] = {
-      {"every byte value kept as it is", std::string("\xe9\0\xff\r", 4), nullptr},
+      {"control characters kept as they are", std::string("a\0\x7f\r", 4), nullptr},
+      {"letters of every alphabet as UTF-8", "\u00f1\u0436\u20ac\U0001F600a",
+       [](Harness& h) { h.SetCheck(C::chkShort, true); }},
       {"view switched off: the list is saved", "abcd",
        [](Harness& h) { h.SetCheck(C::chkText, false); }},
       {"text typed into the view is not saved", "abcd",
@@ -161,6 +163,19 @@ TEST(SaveOutput, WritesTheFoundListInOrder) {
     EXPECT_EQ(ReadFile(s / "out.txt"), FileOf(h.Found()));
     EXPECT_TRUE(h.host.errors.empty());
   }
+}
+
+// The bytes of a search past ASCII, spelled out: UTF-8, CR LF after each
+// word, no byte-order mark.
+TEST(SaveOutput, AnoSavesItsSixArrangementsAsUtf8) {
+  Scratch s;
+  Harness h;
+  h.Find("a\u00f1o");
+  Save(h, s / "a\u00f1o.txt");
+  EXPECT_EQ(ReadFile(s / "a\u00f1o.txt"),
+            "a\xc3\xb1o\r\nao\xc3\xb1\r\n\xc3\xb1"
+            "ao\r\n\xc3\xb1oa\r\noa\xc3\xb1\r\no\xc3\xb1"
+            "a\r\n");
 }
 
 TEST(SaveOutput, StoppedSearchSavesTheTwentyFiveWordsFound) {

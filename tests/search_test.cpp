@@ -217,7 +217,8 @@ TEST(Search, FoundListReadsBackWhatWasReported) {
         Row{"eight letters, shorter words", "abcdefgh", true, 0},
         Row{"repeated letters", "aabbca", true, 0}, Row{"stopped mid-way", "abcdefg", true, 1234},
         Row{"letters of one to four bytes", "a\u00f1\u20ac\U0001F600b\u00f1", true, 0},
-        Row{"cyrillic, eight letters", "\u0430\u0431\u0432\u0433\u0434\u0435\u0436\u0437", false, 0},
+        Row{"cyrillic, eight letters", "\u0430\u0431\u0432\u0433\u0434\u0435\u0436\u0437", false,
+            0},
         Row{"accented, stopped mid-way", "\u00e9t\u00e9abc", true, 321},
         Row{"stopped after the first word", "abcdefg", false, 1}}) {
     SCOPED_TRACE(r.name);

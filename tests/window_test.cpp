@@ -389,14 +389,17 @@ TEST(Window, InputBoxTakesTenCharactersOfAnyAlphabet) {
       {"eleventh typed character refused", "abcdefghijk", "", "abcdefghij"},
       {"paste stops at ten", "abc", "defghijklmnop", "abcdefghij"},
       {"accented letters taken", QString::fromUtf8("a\u00f1o"), "", "a\u00f1o"},
-      {"cyrillic, greek and the euro sign taken", QString::fromUtf8("\u043c\u0438\u0440\u03b1\u20ac"),
-       "", "\u043c\u0438\u0440\u03b1\u20ac"},
+      {"cyrillic, greek and the euro sign taken",
+       QString::fromUtf8("\u043c\u0438\u0440\u03b1\u20ac"), "", "\u043c\u0438\u0440\u03b1\u20ac"},
       {"ten cyrillic letters, the eleventh refused",
        QString::fromUtf8("\u0430\u0431\u0432\u0433\u0434\u0435\u0436\u0437\u0438\u0439\u043a"), "",
        "\u0430\u0431\u0432\u0433\u0434\u0435\u0436\u0437\u0438\u0439"},
       // Each two UTF-16 units, one character.
-      {"ten letters past the basic plane", "", QString::fromUcs4(U"\U0001D41A\U0001D41B\U0001D41C\U0001D41D\U0001D41E\U0001D41F\U0001D420\U0001D421\U0001D422\U0001D423\U0001D424"),
-       "\U0001D41A\U0001D41B\U0001D41C\U0001D41D\U0001D41E\U0001D41F\U0001D420\U0001D421\U0001D422\U0001D423"},
+      {"ten letters past the basic plane", "",
+       QString::fromUcs4(U"\U0001D41A\U0001D41B\U0001D41C\U0001D41D\U0001D41E\U0001D41F\U0001D420"
+                         U"\U0001D421\U0001D422\U0001D423\U0001D424"),
+       "\U0001D41A\U0001D41B\U0001D41C\U0001D41D\U0001D41E\U0001D41F\U0001D420\U0001D421\U0001D422"
+       "\U0001D423"},
       // A letter typed as a base and a combining mark is one letter, composed.
       {"combining mark joins the letter before it", QString::fromUtf8("abcdefghie\u0301"), "",
        "abcdefghi\u00e9"},
