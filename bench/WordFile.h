@@ -9,29 +9,60 @@
 #include <map>
 #include <random>
 #include <string>
+#include <tuple>
 #include <utility>
+#include <vector>
 
 inline constexpr int kLines = 1000001;
 
+// The letters of a generated list.
+enum class Alphabet : int {
+  ascii,     // a to z
+  accented,  // a to z, and ten accented letters, one letter in eight
+  cyrillic,  // а to я: every letter two bytes
+};
+
 // A generated word list of `lines` lower-case words of 2 to 12 letters in the
-// dictionary format: CR LF line ends, grouped by first letter a to z (or, when
-// `shuffled`, in no order at all). Made once per run and size, in the temporary
-// folder, and removed when the program ends.
-inline const std::string& WordFile(int lines, bool shuffled = false) {
-  static std::map<std::pair<int, bool>, std::string> made;
-  auto [it, fresh] = made.try_emplace({lines, shuffled});
+// dictionary format: CR LF line ends, grouped by first letter in code point
+// order (or, when `shuffled`, in no order at all), UTF-8. Made once per run,
+// size and alphabet, in the temporary folder, and removed when the program ends.
+inline const std::string& WordFile(int lines, bool shuffled = false,
+                                   Alphabet alphabet = Alphabet::ascii) {
+  static std::map<std::tuple<int, bool, Alphabet>, std::string> made;
+  auto [it, fresh] = made.try_emplace({lines, shuffled, alphabet});
   if (!fresh) return it->second;
 
+  // Each letter's UTF-8, in code point order.
+  std::vector<std::string> letters;
+  for (char c = 'a'; c <= 'z'; ++c) letters.emplace_back(1, c);
+  const std::vector<std::string> accents = {"\u00e0", "\u00e1", "\u00e7", "\u00e8", "\u00e9",
+                                            "\u00ed", "\u00f1", "\u00f3", "\u00fa", "\u00fc"};
+  if (alphabet == Alphabet::accented) letters.insert(letters.end(), accents.begin(), accents.end());
+  if (alphabet == Alphabet::cyrillic) {
+    letters.clear();
+    for (char32_t c = 0x430; c <= 0x44F; ++c) {
+      letters.push_back({static_cast<char>(0xC0 | (c >> 6)), static_cast<char>(0x80 | (c & 0x3F))});
+    }
+  }
   std::string name = (std::filesystem::temp_directory_path() / "tarnwick-bench-XXXXXX").string();
   const int fd = mkstemp(name.data());
   if (fd < 0) std::abort();
   std::mt19937 random(12345);
+  auto next = [&] {
+    // An accented letter one time in eight, a to z otherwise.
+    if (alphabet == Alphabet::accented && random() % 8 == 0) {
+      return letters[26 + random() % accents.size()];
+    }
+    return letters[random() % (alphabet == Alphabet::accented ? 26 : letters.size())];
+  };
+  const auto groups = static_cast<long>(letters.size());
   std::string text;
   for (int line = 0; line < lines; ++line) {
-    const long letter = shuffled ? random() % 26 : static_cast<long>(line) * 26 / lines;
-    text += static_cast<char>('a' + letter);
+    const long first =
+        shuffled ? static_cast<long>(random() % groups) : static_cast<long>(line) * groups / lines;
+    text += letters[static_cast<std::size_t>(first)];
     const int length = 2 + static_cast<int>(random() % 11);
-    for (int i = 1; i < length; ++i) text += static_cast<char>('a' + random() % 26);
+    for (int i = 1; i < length; ++i) text += next();
     text += "\r\n";
   }
   if (write(fd, text.data(), text.size()) != static_cast<ssize_t>(text.size())) std::abort();

@@ -60,6 +60,10 @@ void BM_Load(benchmark::State& state) {
       static_cast<double>(form.strDict.CapacityBytes() +
                           form.dictKeys.capacity() * sizeof(form.dictKeys[0])) /
       form.lngDictWords;
+  state.counters["overhead_per_word"] =
+      static_cast<double>(form.strDict.CapacityBytes() - form.strDict.Chars().size() +
+                          form.dictKeys.capacity() * sizeof(form.dictKeys[0])) /
+      form.lngDictWords;
   state.counters["avx2"] = CurrentLetterGathering() == LetterGathering::avx2;
   SetLetterGathering(LetterGathering::automatic);
 }
@@ -70,12 +74,57 @@ BENCHMARK(BM_Load)
     ->Unit(benchmark::kMillisecond)
     ->Iterations(20);
 
-void BM_Match(benchmark::State& state) {
-  const bool shorter = state.range(0) != 0;
+// UTF-8 lists: Debian's French list (346,205 lines, 41% of them past ASCII,
+// not grouped by first code point, so the load regroups it), and generated
+// lists of 1,000,001 words with accented letters or in Cyrillic, each beside
+// reading and splitting the same file. overhead_per_word is what a word takes
+// besides its own bytes (its end and its key).
+void BM_LoadUtf8(benchmark::State& state) {
+  const auto alphabet = static_cast<Alphabet>(state.range(0));
+  const std::string file =
+      alphabet == Alphabet::ascii ? "/usr/share/dict/french" : WordFile(kLines, false, alphabet);
+  if (access(file.c_str(), R_OK) != 0) {
+    state.SkipWithError("no /usr/share/dict/french (Debian package wfrench)");
+    return;
+  }
   MemoryHost host;
   frmMain form(host);
-  form.LoadDictionary(WordFile(kLines));
-  host.UserEdit(Control::txtInput, "spcbmdartf");  // the commonest first letters
+  AgainstFloor(
+      state, [&] { form.LoadDictionary(file); }, [&] { ReadAndSplit(file); });
+  state.counters["words"] = form.lngDictWords;
+  const double words = form.lngDictWords;
+  state.counters["bytes_per_word"] =
+      static_cast<double>(form.strDict.CapacityBytes() +
+                          form.dictKeys.capacity() * sizeof(form.dictKeys[0])) /
+      words;
+  state.counters["overhead_per_word"] =
+      static_cast<double>(form.strDict.CapacityBytes() - form.strDict.Chars().size() +
+                          form.dictKeys.capacity() * sizeof(form.dictKeys[0])) /
+      words;
+}
+BENCHMARK(BM_LoadUtf8)
+    ->ArgName("list")  // 0: french, 1: accented, 2: cyrillic
+    ->Arg(0)
+    ->Arg(1)
+    ->Arg(2)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(20);
+
+// A matching pass with a ten-letter input over a list of 1,000,001 words: a
+// to z, accented (the input has three accented letters), or Cyrillic (every
+// letter two bytes). ns_per_word compares the lists.
+void BM_Match(benchmark::State& state) {
+  const bool shorter = state.range(0) != 0;
+  const auto alphabet = static_cast<Alphabet>(state.range(1));
+  MemoryHost host;
+  frmMain form(host);
+  form.LoadDictionary(WordFile(kLines, false, alphabet));
+  // The commonest first letters (in the generated lists, every letter is).
+  const char* input = alphabet == Alphabet::ascii      ? "spcbmdartf"
+                      : alphabet == Alphabet::accented ? "sp\u00e9bmd\u00e1rt\u00f1"
+                                                       : "\u0441\u043f\u043a\u0431\u043c\u0434"
+                                                         "\u0430\u0440\u0442\u0444";
+  host.UserEdit(Control::txtInput, input);
   host.UserClick(Control::chkSpell);
   host.UserClick(Control::chkText);
   if (shorter) host.UserClick(Control::chkShort);
@@ -89,7 +138,11 @@ void BM_Match(benchmark::State& state) {
   AgainstFloor(
       state, [&] { host.UserClick(Control::btnFind); }, scan);
   state.counters["found"] = form.lngFound;
+  state.counters["ns_per_word"] = state.counters["ms"] * 1e6 / form.lngDictWords;
 }
-BENCHMARK(BM_Match)->ArgName("shorter")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Match)
+    ->ArgNames({"shorter", "list"})  // list 0: a to z, 1: accented, 2: cyrillic
+    ->ArgsProduct({{0, 1}, {0, 1, 2}})
+    ->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -87,6 +87,36 @@ BENCHMARK(BM_Search)
     ->ArgsProduct({{0, 1}, {0, 1}})
     ->Unit(benchmark::kMillisecond);
 
+// The same search over ten letters past ASCII (output on): Spanish letters,
+// five of them accented, or ten Cyrillic letters of two bytes each, beside
+// the search over a to z as the floor, in the same run.
+constexpr const char* kWideLetters[] = {
+    "\u00f1and\u00fa\u00e9r\u00edo\u00fc",
+    "\u0430\u0431\u0432\u0433\u0434\u0435\u0436\u0437\u0438\u0439"};
+
+void BM_SearchWide(benchmark::State& state) {
+  const bool shorter = state.range(0) != 0;
+  auto search = [shorter](const char* letters) {
+    auto setUp = [shorter, letters](MemoryHost& host) {
+      host.UserEdit(Control::txtInput, letters);
+      if (shorter) host.UserClick(Control::chkShort);
+    };
+    return setUp;
+  };
+  MemoryHost wide, ascii;
+  frmMain wideForm(wide), asciiForm(ascii);
+  search(kWideLetters[state.range(1)])(wide);
+  search(kLetters)(ascii);
+  AgainstFloor(
+      state, [&] { wide.UserClick(Control::btnFind); }, [&] { ascii.UserClick(Control::btnFind); });
+  state.counters["words"] = wideForm.lngFound;
+  if (wideForm.lngFound != asciiForm.lngFound) state.SkipWithError("not every arrangement");
+}
+BENCHMARK(BM_SearchWide)
+    ->ArgNames({"shorter", "letters"})  // letters 0: Spanish, 1: Cyrillic
+    ->ArgsProduct({{0, 1}, {0, 1}})
+    ->Unit(benchmark::kMillisecond);
+
 // Saving 9,864,100 words (98.6 MB) to a file in /tmp: the found list of the
 // search, which makes its words again as it is read, beside the same words
 // stored (the floor). The file's write and flush to disk are in both.
@@ -94,8 +124,8 @@ BENCHMARK(BM_Search)
 struct TenLetters {
   MemoryHost host;
   frmMain form{host};
-  TenLetters() {
-    host.UserEdit(Control::txtInput, kLetters);
+  explicit TenLetters(const char* letters = kLetters) {
+    host.UserEdit(Control::txtInput, letters);
     host.UserClick(Control::chkShort);
     host.UserClick(Control::chkText);
     host.UserClick(Control::btnFind);
@@ -115,5 +145,25 @@ void BM_Save(benchmark::State& state) {
   std::remove(file.c_str());
 }
 BENCHMARK(BM_Save)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+// Saving the words of ten letters past ASCII (9,864,100 words, 138 MB of
+// Spanish, 197 MB of Cyrillic), beside saving those of a to z (98.6 MB).
+void BM_SaveWide(benchmark::State& state) {
+  TenLetters wide(kWideLetters[state.range(0)]);
+  TenLetters ascii;
+  const std::string file = "/tmp/tarnwick-save-bench.txt";
+  auto save = [&](const frmMain& form) {
+    if (!WriteWordFile(file, form.strParts, form.lngFound).empty()) state.SkipWithError("save");
+  };
+  AgainstFloor(
+      state, [&] { save(wide.form); }, [&] { save(ascii.form); });
+  std::remove(file.c_str());
+}
+BENCHMARK(BM_SaveWide)
+    ->ArgName("letters")  // 0: Spanish, 1: Cyrillic
+    ->Arg(0)
+    ->Arg(1)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(5);
 
 }  // namespace

@@ -1,6 +1,7 @@
 // tarnwick-words LIST WORD: loads the word list LIST and prints, one a line,
 // every word of it that can be spelled from the letters of WORD (each letter
-// used at most as often as it occurs), exactly as a "Spell Check" search with
+// used at most as often as it occurs; a letter is a character, and WORD and
+// LIST are read as the program reads them), exactly as a "Spell Check" search with
 // "Allow Shorter Words" ticked finds them. Nothing else is printed, so the
 // whole job can be timed beside other tools that do the same.
 
@@ -9,14 +10,17 @@
 
 #include "host/MemoryHost.h"
 #include "search/frmMain.h"
+#include "text/Unicode.h"
 
 int main(int argc, char** argv) {
   if (argc != 3) {
     std::fprintf(stderr, "usage: %s LIST WORD\n", argv[0]);
     return 2;
   }
-  const std::string word = argv[2];
-  if (word.empty() || word.size() > kInputLimit) {
+  // As the input box takes it: UTF-8 in normal form C, counted in characters.
+  const std::string word = text::ToNfc(argv[2]);
+  const std::size_t letters = text::CountChars(word);
+  if (letters == 0 || letters > kInputLimit) {
     std::fprintf(stderr, "%s: WORD must have 1 to %zu letters\n", argv[0], kInputLimit);
     return 2;
   }

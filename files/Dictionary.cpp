@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <bit>
 #include <cerrno>
 #include <cstring>
 #include <new>
@@ -276,50 +277,110 @@ DictionaryBuilder::Read DictionaryBuilder::AddLines(LineReader& file,
   }
 }
 
-DictionaryBuilder::Added DictionaryBuilder::AddWide(std::string_view line) {
-  // One pass over the characters: are they UTF-8, how many are there, which
-  // key bits do they give, and is the line in normal form C already (it is
-  // when no character can change or join the one before it).
-  auto scan = [](std::string_view w, std::size_t& chars, wordkey::Key32& letters) {
-    const char* p = w.data();
-    const char* const end = p + w.size();
-    bool normal = true;
-    chars = 0;
-    letters = 0;
-    while (p < end) {
-      const auto b = static_cast<unsigned char>(*p);
-      ++chars;
-      if (b < 0x80) {
-        letters |= wordkey::kBits[b];
-        ++p;
-        continue;
-      }
-      const std::size_t n = text::SequenceLength(p, end);
-      if (n == 0) return 0;
-      const char32_t c = text::Decode(p, n);
-      letters |= wordkey::WideBits(c);
-      normal &= text::HasNfcBoundaryBefore(c);
-      p += n;
+namespace {
+
+// The characters of a line past ASCII: how many, their key bits, and whether
+// the line is in normal form C already (it is when no character can change or
+// join the one before it). False when the line is not UTF-8.
+bool ScanChars(std::string_view w, std::size_t& chars, wordkey::Key32& letters, bool& normal) {
+  const char* p = w.data();
+  const char* const end = p + w.size();
+  normal = true;
+  chars = 0;
+  letters = 0;
+  while (p < end) {
+    const auto b = static_cast<unsigned char>(*p);
+    ++chars;
+    if (b < 0x80) {
+      letters |= wordkey::kBits[b];
+      ++p;
+      continue;
     }
-    return normal ? 1 : 2;
+    std::size_t n;
+    const char32_t c = text::NextChar(p, end, n);
+    if (c == text::kNotUtf8) return false;
+    letters |= wordkey::WideBits(c);
+    normal &= text::HasNfcBoundaryBefore(c);
+    p += n;
+  }
+  return true;
+}
+
+#if defined(__SSE2__)
+// The same for a line of up to 32 bytes with 16 readable bytes past its end,
+// whose characters take one or two bytes each (the alphabets of Europe): its
+// bytes are classified 16 at a time, and only the two-byte characters are
+// looked at one by one. `gathered` gives the bits of its ASCII bytes. False
+// when the line is not of that kind (it may still be UTF-8).
+bool ScanShort(std::string_view w, wordkey::Key32 gathered, std::size_t& chars,
+               wordkey::Key32& letters, bool& normal) {
+  const std::size_t n = w.size();
+  if (n > 32) return false;
+  const char* p = w.data();
+  const __m128i x0 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+  const __m128i x1 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 16));
+  // Bytes above `b` (as unsigned bytes of 0x80 or more, which compare as
+  // negative numbers) in the line.
+  const std::uint64_t in = (std::uint64_t{1} << n) - 1;
+  auto above = [&](int b) {
+    const __m128i t = _mm_set1_epi8(static_cast<char>(b));
+    return (static_cast<std::uint64_t>(_mm_movemask_epi8(_mm_cmpgt_epi8(x0, t))) |
+            static_cast<std::uint64_t>(_mm_movemask_epi8(_mm_cmpgt_epi8(x1, t))) << 16) &
+           in;
   };
+  const std::uint64_t high = (static_cast<std::uint64_t>(_mm_movemask_epi8(x0)) |
+                              static_cast<std::uint64_t>(_mm_movemask_epi8(x1)) << 16) &
+                             in;
+  const std::uint64_t notContinuation = above(0xBF - 256) | (~high & in);
+  const std::uint64_t leads = above(0xC1 - 256) & ~above(0xDF - 256);  // C2 to DF
+  const std::uint64_t continuations = high & ~notContinuation;
+  // Every byte of 0x80 or more is a two-byte lead with one continuation after it, in the line.
+  if ((high & ~(leads | continuations)) != 0 || continuations != leads << 1) return false;
+  // One character for each byte but the continuations, which the loop counts
+  // (a popcount instruction is not in every x86-64).
+  chars = n;
+  letters = gathered & ~wordkey::kWide;
+  normal = true;
+  const std::uint64_t fromCC = above(0xCB - 256);  // leads of U+0300 on
+  for (std::uint64_t m = leads; m != 0; m &= m - 1) {
+    const int i = std::countr_zero(m);
+    const char32_t c = (char32_t{static_cast<unsigned char>(p[i]) & 0x1Fu} << 6) |
+                       (static_cast<unsigned char>(p[i + 1]) & 0x3Fu);
+    letters |= wordkey::WideBits(c);
+    if ((fromCC >> i) & 1) normal &= text::HasNfcBoundaryBefore(c);
+    --chars;
+  }
+  return true;
+}
+#endif
+
+}  // namespace
+
+DictionaryBuilder::Added DictionaryBuilder::AddWide(std::string_view line, wordkey::Key32 gathered,
+                                                    bool padded) {
   std::size_t chars;
   wordkey::Key32 letters;
-  const int scanned = scan(line, chars, letters);
-  if (scanned == 0) return Added::notText;
+  bool normal;
+  bool scanned = false;
+#if defined(__SSE2__)
+  if (padded) scanned = ScanShort(line, gathered, chars, letters, normal);
+#else
+  static_cast<void>(gathered);
+  static_cast<void>(padded);
+#endif
+  if (!scanned && !ScanChars(line, chars, letters, normal)) return Added::notText;
   const auto first = static_cast<unsigned char>(line[0]);
   // A line that begins with ASCII other than a to z begins with no letter,
   // whatever follows.
   if (first < 0x80 && (first < 'a' || first > 'z')) return Added::notAWord;
-  std::string normal;
-  if (scanned == 2) {
-    normal = text::ToNfc(line);
-    line = normal;
-    scan(line, chars, letters);
+  std::string composed;
+  if (!normal) {
+    composed = text::ToNfc(line);
+    line = composed;
+    ScanChars(line, chars, letters, normal);
   }
-  const char* const end = line.data() + line.size();
-  const std::size_t firstLength = text::CharLength(line.data(), end);
-  const char32_t letter = text::Decode(line.data(), firstLength);
+  std::size_t firstLength;
+  const char32_t letter = text::NextChar(line.data(), line.data() + line.size(), firstLength);
   if (!text::IsLowerLetter(letter)) return Added::notAWord;
 
   const std::size_t length = line.size();

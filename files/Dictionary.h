@@ -109,6 +109,31 @@ class LineReader {
         letters = mask;
         return TakeLine(line, length);
       }
+    } else {
+      // Up to 31 bytes, as words of other alphabets often are, with a second
+      // comparison. The line goes on past these 16 bytes, so the next 16 can
+      // be read (see kLookAhead).
+      const __m128i more = _mm_loadu_si128(reinterpret_cast<const __m128i*>(start + 16));
+      const auto moreEnds = static_cast<unsigned>(_mm_movemask_epi8(_mm_or_si128(
+          _mm_cmpeq_epi8(more, _mm_set1_epi8('\n')), _mm_cmpeq_epi8(more, _mm_set1_epi8('\r')))));
+      if (moreEnds != 0) {
+        const auto length = 16 + static_cast<unsigned>(__builtin_ctz(moreEnds));
+        if (pos_ + length != end_) {
+#if TARNWICK_AVX2_GATHERING
+          if constexpr (kAvx2) {
+            letters = GatherAvx2(chunk, 16) | GatherAvx2(more, length - 16);
+            return TakeLine(line, length);
+          }
+#endif
+          wordkey::Key32 mask = 0;
+          for (unsigned i = 0; i < 16; ++i) mask |= wordkey::kBits[start[i]];
+          for (unsigned i = 0; i < 16; ++i) {
+            mask |= wordkey::kBits[start[16 + i]] & (16 + i < length ? ~wordkey::Key32{0} : 0);
+          }
+          letters = mask;
+          return TakeLine(line, length);
+        }
+      }
     }
 #endif
     const auto* p = start;
@@ -170,7 +195,8 @@ class LineReader {
   }
 #endif
   // Readable bytes past the sentinel: a line starting anywhere up to it can be
-  // looked at 16 bytes at a time (and copied so, see DictionaryBuilder::AddRead).
+  // looked at 16 bytes at a time (and copied so, see DictionaryBuilder::AddRead),
+  // and so can the 16 bytes after a line's end.
   static constexpr std::size_t kLookAhead = 16;
 
   // The line of `length` bytes at pos_, whose end is known to lie before end_;
@@ -251,8 +277,9 @@ class DictionaryBuilder {
   // The same, with the line's letter set already known.
   Added Add(std::string_view line, wordkey::Key32 letters) { return AddWord<false>(line, letters); }
   // The same, for a line with at least kReadAhead readable bytes from its start
-  // (LineReader's lines have them): a short word is then copied with one
-  // fixed-size move whatever its length, so the copy has no branch to mispredict.
+  // and from its end (LineReader's lines have them): a short word is then
+  // copied with one fixed-size move whatever its length, so the copy has no
+  // branch to mispredict.
   static constexpr std::size_t kReadAhead = 16;
   Added AddRead(std::string_view line, wordkey::Key32 letters) {
     return AddWord<true>(line, letters);
@@ -292,7 +319,7 @@ class DictionaryBuilder {
     if (letter >= 26 || (letters & wordkey::kWide) != 0) [[unlikely]] {
       // A line past ASCII: its characters must be read. Any other line that
       // does not begin with a to z begins with no letter at all.
-      return (letters & wordkey::kWide) != 0 ? AddWide(line) : Added::notAWord;
+      return (letters & wordkey::kWide) != 0 ? AddWide(line, letters, kPadded) : Added::notAWord;
     }
     const std::size_t length = line.size();
     if (count_ == kMaxWords || chars_ + length > kMaxChars) return Added::full;
@@ -353,8 +380,10 @@ class DictionaryBuilder {
       std::memcpy(to, from, n);
     }
   }
-  // Adds a line that holds a byte of 0x80 or more.
-  [[gnu::noinline]] Added AddWide(std::string_view line);
+  // Adds a line that holds a byte of 0x80 or more; `gathered` its bytes as the
+  // gathering tables see them. With `padded`, 16 bytes past the line's end can
+  // be read too (LineReader's lines have them).
+  [[gnu::noinline]] Added AddWide(std::string_view line, wordkey::Key32 gathered, bool padded);
   // The slot of a letter past z: 26 on, in the order the letters came.
   std::size_t WideSlot(char32_t letter);
   // Where the words of each slot go: a to z in order, then the letters past z

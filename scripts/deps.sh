@@ -10,6 +10,7 @@ set -euo pipefail
 packages=(
   cmake g++ make pkg-config
   qt6-base-dev qt6-svg-dev libgl-dev
+  libicu-dev        # the character classes and normal form of Unicode text
   fonts-liberation2 # a sans-serif narrow enough for the window's captions
   wamerican         # the system word list the bundled English list is made from
 )
@@ -24,6 +25,7 @@ checks=(
   # The desktop tests: a virtual X server, a window manager, hands on the
   # keyboard and mouse, window and screen readers, and a dark theme.
   xvfb openbox xdotool x11-utils imagemagick qt6ct
+  wspanish wfrench wngerman  # word lists in other languages, for the desktop tests and benchmarks
 )
 if [ "${1:-}" = --all ]; then
   shift

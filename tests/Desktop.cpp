@@ -200,7 +200,8 @@ std::optional<std::string> Desktop::X(const std::vector<std::string>& argv) cons
 }
 
 void Desktop::Type(const std::string& text) const {
-  X({"xdotool", "type", "--delay", "30", text});
+  // xdotool reads the text in its locale's encoding: UTF-8, whatever the test's.
+  X({"env", "LC_ALL=C.UTF-8", "xdotool", "type", "--delay", "30", text});
 }
 
 void Desktop::Keys(const std::vector<std::string>& keys) const {

@@ -7,8 +7,8 @@
 #include <QColor>
 #include <QImage>
 #include <algorithm>
-#include <cstdio>
 #include <cmath>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -73,7 +73,8 @@ double TextContrast(const QImage& screen, const QRect& area) {
 class DesktopTest : public testing::Test {
  protected:
   // Starts the X server and the program; a case that cannot fails with the reason.
-  void Start(Desktop::Screen screen = {1024, 768}, const std::map<std::string, std::string>& env = {}) {
+  void Start(Desktop::Screen screen = {1024, 768},
+             const std::map<std::string, std::string>& env = {}) {
     desktop_ = std::make_unique<Desktop>(screen);
     ASSERT_TRUE(desktop_->Error().empty()) << desktop_->Error();
     ASSERT_TRUE(desktop_->Launch(TARNWICK_PROGRAM, env)) << desktop_->Error();
@@ -154,6 +155,45 @@ TEST_F(DesktopTest, FindThenSaveByTypingAPath) {
   D().Type("ab");
   D().Keys({"Return"});
   EXPECT_EQ(SaveAs("ab.txt", 8), "ab\r\nba\r\n");
+}
+
+// Debian's word lists in three languages, each loaded by typing its path:
+// a word with accented letters typed with real keys finds itself (and what
+// else fits) with "Spell Check", and the saved file is UTF-8.
+TEST_F(DesktopTest, AccentedWordsFoundInDebiansListsAndSavedAsUtf8) {
+  struct Row {
+    const char* list;  // Debian package wspanish, wfrench, wngerman
+    const char* typed;
+    const char* saved;
+  };
+  const Row rows[] = {
+      {"/usr/share/dict/spanish", "a\u00f1o", "a\xc3\xb1o\r\n"},
+      {"/usr/share/dict/french", "\u00e9t\u00e9",
+       "th\xc3\xa9\r\ntu\xc3\xa9\r\n\xc3\xa9t\xc3\xa9\r\n"},
+      {"/usr/share/dict/ngerman", "\u00fcber",
+       "\xc3\xbc"
+       "ber\r\n"},
+  };
+  Start();
+  bool first = true;
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.list);
+    if (!fs::exists(r.list)) {
+      ADD_FAILURE() << r.list << " is missing (scripts/deps.sh --all installs it)";
+      continue;
+    }
+    ChooseInDialog("alt+l", "Load Dictionary", r.list);
+    if (first) {
+      // Mouse click on "Spell Check", then into the input box.
+      D().Click(Place(client_, 60 + 120, 1500 + 240, 1800, 300).topLeft() + QPoint(40, 10));
+      D().Click(Place(client_, 60 + 120, 60 + 240, 2535, 555).center());
+      first = false;
+    }
+    D().Keys({"ctrl+a", "BackSpace"});
+    D().Type(r.typed);
+    D().Keys({"Return"});
+    EXPECT_EQ(SaveAs(std::string(r.typed) + ".txt", std::string(r.saved).size()), r.saved);
+  }
 }
 
 // Three lists loaded and three results saved in one session, each by typing a

@@ -124,37 +124,19 @@ const UNormalizer2* Nfc() {
   return nfc;
 }
 
-// What ICU says of each character of the Basic Multilingual Plane, asked once:
-// a dictionary's words ask about the same few dozen characters over and over.
-enum : std::uint8_t { kKnown = 1, kLower = 2, kBoundary = 4 };
-std::array<std::uint8_t, 0x10000> properties{};
-
-std::uint8_t Ask(char32_t c) {
-  const auto cp = static_cast<UChar32>(c);
-  std::uint8_t p = kKnown;
-  if (u_charType(cp) == U_LOWERCASE_LETTER) p |= kLower;
-  const UNormalizer2* nfc = Nfc();
-  if (nfc != nullptr && unorm2_hasBoundaryBefore(nfc, cp) != 0) p |= kBoundary;
-  return p;
-}
-
-std::uint8_t Properties(char32_t c) {
-  if (c >= properties.size()) return c > 0x10FFFF ? std::uint8_t{kKnown | kBoundary} : Ask(c);
-  std::uint8_t& p = properties[c];
-  if (p == 0) p = Ask(c);
-  return p;
-}
-
 }  // namespace
 
 namespace detail {
 
-bool LowerLetterSlow(char32_t c) {
-  return (Properties(c) & kLower) != 0;
-}
-
-bool NfcBoundarySlow(char32_t c) {
-  return (Properties(c) & kBoundary) != 0;
+std::uint8_t Ask(char32_t c) {
+  const auto cp = static_cast<UChar32>(c);
+  std::uint8_t p = kKnown;
+  if (c > 0x10FFFF) return p | kBoundary;
+  if (u_charType(cp) == U_LOWERCASE_LETTER) p |= kLower;
+  const UNormalizer2* nfc = Nfc();
+  if (nfc != nullptr && unorm2_hasBoundaryBefore(nfc, cp) != 0) p |= kBoundary;
+  if (c < 0x10000) properties[c] = p;
+  return p;
 }
 
 }  // namespace detail

@@ -55,21 +55,55 @@ bool IsUtf8(std::string_view s);
 // --- Unicode properties ----------------------------------------------------
 
 namespace detail {
-bool LowerLetterSlow(char32_t c);
-bool NfcBoundarySlow(char32_t c);
+// What ICU says of each character of the Basic Multilingual Plane, asked once
+// and kept: a word list asks about the same few dozen characters over and
+// over. 0 for a character not asked about yet.
+enum : std::uint8_t { kKnown = 1, kLower = 2, kBoundary = 4 };
+inline std::uint8_t properties[0x10000] = {};
+std::uint8_t Ask(char32_t c);
+inline std::uint8_t Properties(char32_t c) {
+  if (c < 0x10000) {
+    const std::uint8_t p = properties[c];
+    if (p != 0) return p;
+  }
+  return Ask(c);
+}
 }  // namespace detail
 
 // Whether `c` is a lower-case letter (general category Ll) of any alphabet.
 inline bool IsLowerLetter(char32_t c) {
   if (c < 0x80) return c >= 'a' && c <= 'z';
-  return detail::LowerLetterSlow(c);
+  return (detail::Properties(c) & detail::kLower) != 0;
 }
 
 // Whether normal form C leaves `c` alone and never joins it to what comes
 // before it. A string whose every character is so is in normal form C already.
 inline bool HasNfcBoundaryBefore(char32_t c) {
   // Below the combining diacritical marks every character is so.
-  return c < 0x300 || detail::NfcBoundarySlow(c);
+  return c < 0x300 || (detail::Properties(c) & detail::kBoundary) != 0;
+}
+
+inline constexpr char32_t kNotUtf8 = 0xFFFFFFFF;
+
+// The next character of `p` (p < end): its code point, and its length in
+// `length`; kNotUtf8 for bytes that are not well-formed UTF-8, with `length`
+// 1. The common two-byte case is worked out here, the rest by SequenceLength.
+inline char32_t NextChar(const char* p, const char* end, std::size_t& length) {
+  const auto b = static_cast<unsigned char>(p[0]);
+  if (b < 0x80) {
+    length = 1;
+    return b;
+  }
+  if (b >= 0xC2 && b <= 0xDF && end - p >= 2 && IsContinuation(static_cast<unsigned char>(p[1]))) {
+    length = 2;
+    return (char32_t{b & 0x1Fu} << 6) | (static_cast<unsigned char>(p[1]) & 0x3Fu);
+  }
+  length = SequenceLength(p, end);
+  if (length == 0) {
+    length = 1;
+    return kNotUtf8;
+  }
+  return Decode(p, length);
 }
 
 // `s` in normal form C. Bytes that are not UTF-8 become U+FFFD.
