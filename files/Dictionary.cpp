@@ -391,28 +391,73 @@ DictionaryBuilder::Added DictionaryBuilder::AddWide(std::string_view line, wordk
   std::memcpy(charBuf_.data() + chars_, line.data(), length);
   keys_[static_cast<std::size_t>(count_)] = wordkey::FromLetters(letters, chars);
   chars_ += length;
-  offsets_[static_cast<std::size_t>(++count_)] = static_cast<std::uint32_t>(chars_);
-  // a to z are ordered by their number 0 to 25, any other letter by its code
-  // point, which is more.
-  const char32_t order = letter < 0x80 ? letter - 'a' : letter;
-  grouped_ &= order >= last_;
-  last_ = order;
   if (letter < 0x80) {
-    ++perLetter_[letter - 'a'];
+    const unsigned order = letter - 'a';
+    grouped_ &= order >= last_;
+    last_ = order;
+    ++perLetter_[order];
   } else {
+    if (wideWords_++ == 0) firstWideAt_ = count_;
+    wideGrouped_ &= letter >= lastWide_;
+    lastWide_ = letter;
     ++perWide_[WideSlot(letter) - 26];
   }
+  offsets_[static_cast<std::size_t>(++count_)] = static_cast<std::uint32_t>(chars_);
   return Added::word;
 }
 
+void DictionaryBuilder::PutWideLast() {
+  // The words past z go aside, the others close up in place (moved to the
+  // front, so no fresh memory is touched), and the words past z follow,
+  // grouped by letter. The offsets are rewritten just behind where they are read.
+  const auto count = static_cast<std::size_t>(count_);
+  const auto firstWide = static_cast<std::size_t>(firstWideAt_);
+  std::string wideChars;
+  struct Aside {
+    char32_t letter;
+    std::uint32_t at, length;
+    wordkey::Key32 key;
+  };
+  std::vector<Aside> aside;
+  aside.reserve(static_cast<std::size_t>(wideWords_));
+  std::size_t toChar = offsets_[firstWide];
+  std::size_t toWord = firstWide;
+  std::size_t from = toChar;
+  for (std::size_t i = firstWide; i < count; ++i) {
+    const std::size_t end = offsets_[i + 1];
+    const std::size_t length = end - from;
+    if (static_cast<unsigned char>(charBuf_[from]) >= 0x80) {
+      std::size_t n;
+      const char32_t letter = text::NextChar(charBuf_.data() + from, charBuf_.data() + end, n);
+      aside.push_back({letter, static_cast<std::uint32_t>(wideChars.size()),
+                       static_cast<std::uint32_t>(length), keys_[i]});
+      wideChars.append(charBuf_.data() + from, length);
+    } else {
+      std::memmove(charBuf_.data() + toChar, charBuf_.data() + from, length);
+      keys_[toWord] = keys_[i];
+      toChar += length;
+      offsets_[++toWord] = static_cast<std::uint32_t>(toChar);
+    }
+    from = end;
+  }
+  std::stable_sort(aside.begin(), aside.end(),
+                   [](const Aside& x, const Aside& y) { return x.letter < y.letter; });
+  for (const Aside& w : aside) {
+    std::memcpy(charBuf_.data() + toChar, wideChars.data() + w.at, w.length);
+    keys_[toWord] = w.key;
+    toChar += w.length;
+    offsets_[++toWord] = static_cast<std::uint32_t>(toChar);
+  }
+}
+
 std::size_t DictionaryBuilder::WideSlot(char32_t letter) {
-  if (letter == lastWide_ && !wideLetters_.empty()) return lastWideSlot_;
+  if (letter == slotLetter_ && !wideLetters_.empty()) return lastWideSlot_;
   auto [it, fresh] = wideSlots_.try_emplace(letter, 26 + wideLetters_.size());
   if (fresh) {
     wideLetters_.push_back(letter);
     perWide_.push_back(0);
   }
-  lastWide_ = letter;
+  slotLetter_ = letter;
   lastWideSlot_ = it->second;
   return it->second;
 }
@@ -496,6 +541,10 @@ void DictionaryBuilder::Forget() {
   perWide_.clear();
   wideSlots_.clear();
   lastWide_ = 0;
+  wideGrouped_ = true;
+  firstWideAt_ = 0;
+  wideWords_ = 0;
+  slotLetter_ = 0;
   lastWideSlot_ = 0;
 }
 
@@ -532,6 +581,12 @@ Dictionary DictionaryBuilder::Finish(const std::function<void()>& serve) {
   offsets_[0] = 0;
   charBuf_.Resize(chars_);
   keys_.Resize(count);
+  // The words of a to z grouped, but the words past z among them or not
+  // grouped themselves (a list sorted the way its language sorts, é among
+  // the e's): moving the words past z after the others, grouped, is all the
+  // grouping needed.
+  const bool mixed = wideWords_ > 0 && count_ - firstWideAt_ != wideWords_;
+  if (grouped_ && (mixed || !wideGrouped_)) PutWideLast();
   if (grouped_) {
     offsets_.ShrinkToFit();
     charBuf_.ShrinkToFit();

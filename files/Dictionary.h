@@ -393,6 +393,8 @@ class DictionaryBuilder {
   void Grow(std::size_t length);
   // Lays the words out grouped by first letter, for a file that was not.
   void Regroup(Dictionary& d, const std::function<void()>& serve);
+  // Puts the words of letters past z after the others, each kind in file order.
+  void PutWideLast();
   // Forgets the words, keeping the buffers for a new reading of the file.
   void Forget();
   void Clear();
@@ -406,16 +408,24 @@ class DictionaryBuilder {
   std::size_t chars_ = 0;
   std::int32_t count_ = 0;
   std::array<std::int32_t, 26> perLetter_{};
-  // The order of the last word's first letter: 0 to 25 for a to z, the code
-  // point for a letter past z (which is more than 25).
-  char32_t last_ = 0;
+  // The first letter of the last word of a to z, 0 to 25, and whether those
+  // words came grouped by it.
+  unsigned last_ = 0;
   bool grouped_ = true;
+  // The same for the words of letters past z, by code point, and where the
+  // first of them came and how many there are. A list sorted the way its
+  // language sorts (é among the e's, ñ after n) has both kinds grouped but
+  // mixed: then only the words past z need moving (PutWideLast).
+  char32_t lastWide_ = 0;
+  bool wideGrouped_ = true;
+  std::int32_t firstWideAt_ = 0;
+  std::int32_t wideWords_ = 0;
   // The letters past z that began words so far, in the order they came, with
   // their slots (26 on) and word counts.
   std::vector<char32_t> wideLetters_;
   std::vector<std::int32_t> perWide_;
   std::unordered_map<char32_t, std::size_t> wideSlots_;
-  char32_t lastWide_ = 0;  // the letter of the last WideSlot answer, and its slot
+  char32_t slotLetter_ = 0;  // the letter of the last WideSlot answer, and its slot
   std::size_t lastWideSlot_ = 0;
   // Bytes of charBuf_, offsets_ and keys_ faulted in by TouchAhead, and the
   // count when it last did.

@@ -124,10 +124,11 @@ struct frmMain::InputLetters {
       }
       return 1;
     }
-    const std::size_t n = text::CharLength(p, end);
-    const std::string_view c(p, n);
+    std::size_t n;
+    char32_t c = text::NextChar(p, end, n);
+    if (c == text::kNotUtf8) c = text::Decode(p, 1);  // a stray byte, as the input's are kept
     for (Wide& x : wide) {
-      if (x.bytes != c) continue;
+      if (x.letter != c) continue;
       if ((x.spare += step) < 0) {
         x.spare -= step;
         return 0;
