@@ -11,6 +11,7 @@ packages=(
   cmake g++ make pkg-config
   qt6-base-dev qt6-svg-dev libgl-dev
   fonts-liberation2 # a sans-serif narrow enough for the window's captions
+  qt6-wayland       # the window on a Wayland desktop; without it Qt aborts there or falls back to X
   wamerican         # the system word list the bundled English list is made from
 )
 checks=(
@@ -24,6 +25,8 @@ checks=(
   # The desktop tests: a virtual X server, a window manager, hands on the
   # keyboard and mouse, window and screen readers, and a dark theme.
   xvfb openbox xdotool x11-utils imagemagick qt6ct
+  # The Wayland case: a headless compositor and keys typed into it.
+  sway wtype
 )
 if [ "${1:-}" = --all ]; then
   shift
