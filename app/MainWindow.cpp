@@ -1,5 +1,6 @@
 #include "app/MainWindow.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QGroupBox>
 #include <QKeyEvent>
@@ -10,6 +11,7 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QShowEvent>
+#include <QTimer>
 #include <algorithm>
 #include <cmath>
 
@@ -61,7 +63,6 @@ QRect MainWindow::Twips(int left, int top, int width, int height) {
 MainWindow::MainWindow() {
   setObjectName(QStringLiteral("frmMain"));
   setWindowTitle(QStringLiteral("Tarnwick v1f"));
-  setWindowIcon(AppIcon());
   setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                  Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
                  Qt::WindowCloseButtonHint);
@@ -174,6 +175,19 @@ void MainWindow::KeepOnScreen() {
 void MainWindow::showEvent(QShowEvent* event) {
   QWidget::showEvent(event);
   if (!event->spontaneous() && !framePlaced_) KeepOnScreen();
+}
+
+void MainWindow::paintEvent(QPaintEvent* event) {
+  QWidget::paintEvent(event);
+  if (iconAsked_) return;
+  iconAsked_ = true;
+  // Drawing the icon at its eight sizes and handing them to the window system
+  // (twice over, as a window is created) took about a quarter of the
+  // program's own work before its window showed, so the icon waits until the
+  // window is on screen: the timer runs once this first drawing has gone out.
+  // It becomes the application's icon, which the window takes as its own, as
+  // do the dialogs and message boxes, so the window system receives it once.
+  QTimer::singleShot(0, this, [] { QApplication::setWindowIcon(AppIcon()); });
 }
 
 void MainWindow::moveEvent(QMoveEvent* event) {

@@ -15,11 +15,12 @@ class QPushButton;
 // MainWindow: the program's one window as the user sees it.
 //
 // It builds the controls with their frames, places, sizes, captions, colours,
-// fonts, pointers, tab order and screen-reader names, shows the program's icon,
-// and gives the keyboard its meaning: Enter is Find (a focused push button takes
-// Enter itself), Esc is Reset and never closes the window. It does not hold any
-// search state, read the widgets back or call the logic: QtHost carries the
-// user's actions to frmMain and the mirror's state to these widgets.
+// fonts, pointers, tab order and screen-reader names, gives itself and the
+// dialogs the program's icon once it is first drawn, and gives the keyboard its
+// meaning: Enter is Find (a focused push button takes Enter itself), Esc is
+// Reset and never closes the window. It does not hold any search state, read
+// the widgets back or call the logic: QtHost carries the user's actions to
+// frmMain and the mirror's state to these widgets.
 class MainWindow final : public QWidget {
  public:
   MainWindow();
@@ -69,6 +70,7 @@ class MainWindow final : public QWidget {
   bool eventFilter(QObject* watched, QEvent* event) override;
   void showEvent(QShowEvent* event) override;
   void moveEvent(QMoveEvent* event) override;
+  void paintEvent(QPaintEvent* event) override;
 
  private:
   void KeepOnScreen();
@@ -76,4 +78,5 @@ class MainWindow final : public QWidget {
   // The window manager's frame is known only once the window is mapped; until
   // then the window is kept on screen by its client area alone.
   bool framePlaced_ = false;
+  bool iconAsked_ = false;
 };

@@ -11,8 +11,6 @@ int main(int argc, char** argv) {
   QGuiApplication::setDesktopFileName(QStringLiteral("org.example.tarnwick"));
 
   MainWindow window;
-  // The dialogs and message boxes carry the window's icon too.
-  QApplication::setWindowIcon(window.windowIcon());
   // The bundled word lists sit in share/tarnwick beside the program's folder,
   // in the build tree as in an installed copy.
   QtHost host(window.Widgets(),

@@ -12,6 +12,7 @@ packages=(
   qt6-base-dev qt6-svg-dev libgl-dev
   libicu-dev        # the character classes and normal form of Unicode text
   fonts-liberation2 # a sans-serif narrow enough for the window's captions
+  qt6-wayland       # the window on a Wayland desktop; without it Qt aborts there or falls back to X
   wamerican         # the system word list the bundled English list is made from
 )
 checks=(
@@ -26,6 +27,8 @@ checks=(
   # keyboard and mouse, window and screen readers, and a dark theme.
   xvfb openbox xdotool x11-utils imagemagick qt6ct
   wspanish wfrench wngerman  # word lists in other languages, for the desktop tests and benchmarks
+  # The Wayland case: a headless compositor and keys typed into it.
+  sway wtype
 )
 if [ "${1:-}" = --all ]; then
   shift

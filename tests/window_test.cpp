@@ -290,10 +290,15 @@ TEST(Window, KeptInsideTheScreensAvailableArea) {
 }
 
 TEST(Window, IconIsTheProgramsPictureAtEverySize) {
+  // As in a program just started: no icon until the window has been drawn.
+  QApplication::setWindowIcon(QIcon());
   App app;
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !app.window.windowIcon().isNull(); }));
+  // The dialogs and message boxes carry the same icon.
+  EXPECT_EQ(QApplication::windowIcon().cacheKey(), app.window.windowIcon().cacheKey());
   const QIcon icon = app.window.windowIcon();
-  ASSERT_FALSE(icon.isNull());
-  for (int size : {16, 32, 48, 256}) {
+  EXPECT_EQ(icon.availableSizes().size(), 8);
+  for (int size : {16, 22, 24, 32, 48, 64, 128, 256}) {
     SCOPED_TRACE(size);
     const QImage image = icon.pixmap(size).toImage();
     ASSERT_EQ(image.size(), QSize(size, size));
