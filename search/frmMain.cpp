@@ -130,8 +130,12 @@ void frmMain::Start() {
     shownPercent_ = 100;
     percentTo_ = percentFrom_;
   }
-  const std::string& view = host_.Text(Control::txtOutput);
-  if (view.size() > 2) host_.SetText(Control::txtOutput, std::string(view, 0, view.size() - 2));
+  // The last two characters: the last line break, whatever the view holds.
+  const std::size_t chars = host_.State(Control::txtOutput).chars;
+  if (chars > 2) {
+    const std::string& view = host_.Text(Control::txtOutput);
+    host_.SetText(Control::txtOutput, std::string(view, 0, text::PrefixBytes(view, chars - 2)));
+  }
   for (Control c :
        {Control::btnLoadDict, Control::btnSaveOutput, Control::chkSpell, Control::chkShort}) {
     host_.SetEnabled(c, true);

@@ -321,6 +321,12 @@ TEST(Search, ViewEndIsCutWhateverItHolds) {
   h.host.At(h.host.PumpCalls() + 1, [](MemoryHost& m) { m.UserEdit(C::txtOutput, "hi"); });
   h.Find("abc");
   EXPECT_EQ(h.Show(C::txtOutput), "hi");  // two characters or fewer stay
+
+  // Characters, not bytes: never half of one.
+  h.host.At(h.host.PumpCalls() + 1,
+            [](MemoryHost& m) { m.UserEdit(C::txtOutput, "a\u00f1\u20ac\U0001F600"); });
+  h.Find("abc");
+  EXPECT_EQ(h.Show(C::txtOutput), "a\u00f1");
 }
 
 TEST(Search, PercentTruncates) {
