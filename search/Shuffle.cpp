@@ -14,45 +14,90 @@
 
 namespace {
 
-// Moves letters[from] to the end of [from, to), keeping the others in order.
+// Letter i of letters of kWidth bytes (1 for a letter of letters of different
+// widths, which is its number).
+template <int kWidth>
+constexpr std::size_t kUnit = kWidth == 0 ? 1 : static_cast<std::size_t>(kWidth);
+
+template <int kWidth>
+inline void SwapLetters(char* letters, int i, int j) {
+  constexpr std::size_t n = kUnit<kWidth>;
+  if constexpr (n == 1) {
+    std::swap(letters[i], letters[j]);
+    return;
+  }
+  char a[n], b[n];
+  std::memcpy(a, letters + i * n, n);
+  std::memcpy(b, letters + j * n, n);
+  std::memcpy(letters + i * n, b, n);
+  std::memcpy(letters + j * n, a, n);
+}
+
+// Moves letter `from` to the end of [from, to), keeping the others in order.
+template <int kWidth>
 inline void RotateLeft(char* letters, int from, int to) {
-  const char first = letters[from];
-  for (int i = from; i + 1 < to; ++i) letters[i] = letters[i + 1];
-  letters[to - 1] = first;
+  constexpr std::size_t n = kUnit<kWidth>;
+  char first[n];
+  std::memcpy(first, letters + from * n, n);
+  // A letter at a time: a handful of letters is fewer steps than a call.
+  for (int i = from; i + 1 < to; ++i) std::memcpy(letters + i * n, letters + (i + 1) * n, n);
+  std::memcpy(letters + (to - 1) * n, first, n);
 }
 
 }  // namespace
 
 void frmMain::Shuffle(std::string_view Word, std::string_view Build) {
-  if (text::IsAscii(Word) && text::IsAscii(Build)) {
+  // The letters' widths in bytes: all the same (1 for ASCII, 2 for Cyrillic
+  // or Greek, ...) makes the letters themselves the word; else 0.
+  int width = -1;
+  std::size_t chars = 0;
+  for (std::string_view part : {Build, Word}) {
+    const char* end = part.data() + part.size();
+    for (const char* p = part.data(); p < end; ++chars) {
+      const auto n = static_cast<int>(text::CharLength(p, end));
+      width = width < 0 || width == n ? n : 0;
+      p += static_cast<std::size_t>(n);
+    }
+  }
+  const int placed = static_cast<int>(text::CountChars(Build));
+  const int count = static_cast<int>(chars);
+  if (width > 0) {
     // Padded so that a word can be stored with one fixed-size copy.
     std::string letters(Build.size() + Word.size() + FoundList::kPad, '\0');
     Build.copy(letters.data(), Build.size());
     Word.copy(letters.data() + Build.size(), Word.size());
-    ShuffleAt<false>(letters.data(), static_cast<int>(Build.size()),
-                     static_cast<int>(Build.size() + Word.size()));
-    return;
+    switch (width) {
+      case 1:
+        if (blnRunning) ShuffleAt<1>(letters.data(), placed, count);
+        return;
+      case 2:
+        if (blnRunning) ShuffleAt<2>(letters.data(), placed, count);
+        return;
+      case 3:
+        if (blnRunning) ShuffleAt<3>(letters.data(), placed, count);
+        return;
+      default:
+        if (blnRunning) ShuffleAt<4>(letters.data(), placed, count);
+        return;
+    }
   }
-  // Letters past ASCII take one to four bytes each: the arrangement is made of
-  // their numbers, and the word of their bytes alongside.
+  if (count > WideLetters::kMax) return;  // more letters than any input box holds
+  // Letters of one to four bytes: the arrangement is made of their numbers,
+  // and the word of their bytes alongside.
   std::string letters;
-  auto split = [&](std::string_view part) {
+  for (std::string_view part : {Build, Word}) {
     const char* end = part.data() + part.size();
     for (const char* p = part.data(); p < end;) {
       const std::size_t n = text::CharLength(p, end);
-      const auto i = static_cast<int>(letters.size());
-      if (i == WideLetters::kMax) return false;
+      const auto i = letters.size();
       std::memcpy(wide_.chars[i], p, n);
       wide_.lengths[i] = static_cast<std::uint8_t>(n);
       letters.push_back(static_cast<char>(i));
       p += n;
     }
-    return true;
-  };
-  if (!split(Build) || !split(Word)) return;  // more letters than any input box holds
-  const int placed = static_cast<int>(text::CountChars(Build));
+  }
   for (int i = 0; i < placed; ++i) Place(letters.data(), i);
-  ShuffleAt<true>(letters.data(), placed, static_cast<int>(letters.size()));
+  if (blnRunning) ShuffleAt<0>(letters.data(), placed, count);
 }
 
 // Writes the character letters[at] as the word's character at.
@@ -64,64 +109,78 @@ inline void frmMain::Place(const char* letters, int at) {
 }
 
 // The word made of the first `placed` letters.
-template <bool kWide>
+template <int kWidth>
 inline std::string_view frmMain::Placed(const char* letters, int placed) const {
-  if constexpr (kWide) {
+  if constexpr (kWidth == 0) {
     return {wide_.word, wide_.ends[placed]};
   } else {
-    return {letters, static_cast<std::size_t>(placed)};
+    return {letters, static_cast<std::size_t>(placed) * kWidth};
   }
 }
 
 // letters[0, placed) is the prefix built so far; letters[placed, count) are the
 // letters still to place, in their original order. Returns with both as they were.
-template <bool kWide>
+// A call once blnRunning is clear would return at once, so the callers look
+// at it instead (no call is then cheaper than one that returns).
+template <int kWidth>
 void frmMain::ShuffleAt(char* letters, int placed, int count) {
-  if (!blnRunning) return;
   // The caller has just chosen the last letter of the prefix.
-  if constexpr (kWide) {
+  if constexpr (kWidth == 0) {
     if (placed > 0) Place(letters, placed - 1);
   }
   if (blnShort && placed > 0) {
     ++lngAttempts;
-    Found<true>(Placed<kWide>(letters, placed));
+    Found<true>(Placed<kWidth>(letters, placed));
   }
   const int remaining = count - placed;
   if (remaining == 1) {
-    if constexpr (kWide) Place(letters, count - 1);
+    if constexpr (kWidth == 0) Place(letters, count - 1);
     ++lngAttempts;
-    Found<true>(Placed<kWide>(letters, count));
+    Found<true>(Placed<kWidth>(letters, count));
     host_.DoEvents();
   } else if (remaining == 2) {
     // The last two letters, both orders, without two more calls.
-    ShuffleLast<kWide>(letters, count);
-    std::swap(letters[count - 2], letters[count - 1]);
-    ShuffleLast<kWide>(letters, count);
-    std::swap(letters[count - 2], letters[count - 1]);
+    ShuffleLast<kWidth>(letters, count);
+    SwapLetters<kWidth>(letters, count - 2, count - 1);
+    ShuffleLast<kWidth>(letters, count);
+    SwapLetters<kWidth>(letters, count - 2, count - 1);
   } else {
     // With the rest in order r0 r1 r2 ..., choosing r(k+1) after r(k) is one
     // swap: r(k) r0 .. r(k-1) r(k+1) ... becomes r(k+1) r0 .. r(k) r(k+2) ...
     for (int k = 0; k < remaining; ++k) {
-      if (k > 0) std::swap(letters[placed], letters[placed + k]);
-      ShuffleAt<kWide>(letters, placed + 1, count);
+      if (k > 0) SwapLetters<kWidth>(letters, placed, placed + k);
+      if (blnRunning) ShuffleAt<kWidth>(letters, placed + 1, count);
     }
-    if (remaining > 1) RotateLeft(letters, placed, count);
+    if (remaining > 1) RotateLeft<kWidth>(letters, placed, count);
   }
   if (lngAttempts % 10 == 0 && blnRunning) StatsUpdate();
 }
 
 // One call with a single letter left to place: the same steps as ShuffleAt.
-template <bool kWide>
+template <int kWidth>
 inline void frmMain::ShuffleLast(char* letters, int count) {
   if (!blnRunning) return;
-  if constexpr (kWide) Place(letters, count - 2);
+  std::string_view shorter, whole;
+  if constexpr (kWidth == 0) {
+    // The last two characters go after the prefix, kept in registers.
+    const auto a = static_cast<unsigned char>(letters[count - 2]);
+    const auto b = static_cast<unsigned char>(letters[count - 1]);
+    const std::uint32_t prefix = wide_.ends[count - 2];
+    const std::uint32_t middle = prefix + wide_.lengths[a];
+    std::memcpy(wide_.word + prefix, wide_.chars[a], 4);
+    std::memcpy(wide_.word + middle, wide_.chars[b], 4);
+    shorter = {wide_.word, middle};
+    whole = {wide_.word, middle + wide_.lengths[b]};
+  } else {
+    shorter = Placed<kWidth>(letters, count - 1);
+    whole = Placed<kWidth>(letters, count);
+  }
   if (blnShort) {
     ++lngAttempts;
-    Found<true>(Placed<kWide>(letters, count - 1));
+    Found<true>(shorter);
   }
-  if constexpr (kWide) Place(letters, count - 1);
   ++lngAttempts;
-  Found<true>(Placed<kWide>(letters, count));
+  Found<true>(whole);
   host_.DoEvents();
   if (lngAttempts % 10 == 0 && blnRunning) StatsUpdate();
 }

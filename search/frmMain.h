@@ -91,13 +91,14 @@ class frmMain final : public Events {
   std::vector<LetterRange> wideIndex;
 
  private:
-  // letters[i] is a letter itself, or with kWide the number of a character
-  // of wide_ (see Shuffle.cpp).
-  template <bool kWide>
+  // Letters of kWidth bytes each, held back to back; with a kWidth of 0,
+  // letters of different widths, each held as its number in wide_ (see
+  // Shuffle.cpp).
+  template <int kWidth>
   void ShuffleAt(char* letters, int placed, int count);
-  template <bool kWide>
+  template <int kWidth>
   void ShuffleLast(char* letters, int count);
-  template <bool kWide>
+  template <int kWidth>
   std::string_view Placed(const char* letters, int placed) const;
   void Place(const char* letters, int at);
   // FoundWord, for words read from a buffer with FoundList::kPad readable bytes.
