@@ -141,9 +141,15 @@ bool LineReader::Fill() {
   } else {
     end_ += added;
     read_ += added;
-    if (atStart_ && !eightBit_ && end_ - pos_ >= 3 &&
-        std::memcmp(buf_.data() + pos_, "\xEF\xBB\xBF", 3) == 0) {
-      pos_ += 3;  // the byte-order mark of a UTF-8 file is no part of its first line
+    if (atStart_ && !eightBit_) {
+      // A byte-order mark, which is no part of the first line, may come in
+      // more than one read.
+      for (long more;
+           end_ - pos_ < 3 && (more = ReadSome(buf_.data() + end_, 3 - (end_ - pos_))) > 0;) {
+        end_ += static_cast<std::size_t>(more);
+        read_ += static_cast<std::size_t>(more);
+      }
+      if (end_ - pos_ >= 3 && std::memcmp(buf_.data() + pos_, "\xEF\xBB\xBF", 3) == 0) pos_ += 3;
     }
   }
   atStart_ = false;
@@ -318,7 +324,10 @@ bool ScanShort(std::string_view w, wordkey::Key32 gathered, std::size_t& chars,
   if (n > 32) return false;
   const char* p = w.data();
   const __m128i x0 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
-  const __m128i x1 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 16));
+  // The second 16 bytes only for a line that reaches them: a shorter one may
+  // have no more than 16 readable bytes after its end.
+  const __m128i x1 =
+      n > 16 ? _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 16)) : _mm_setzero_si128();
   // Bytes above `b` (as unsigned bytes of 0x80 or more, which compare as
   // negative numbers) in the line.
   const std::uint64_t in = (std::uint64_t{1} << n) - 1;

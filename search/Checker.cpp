@@ -36,6 +36,7 @@ struct frmMain::InputLetters {
       const std::size_t n = text::CharLength(p, end);
       const auto u = static_cast<unsigned char>(*p);
       if (n == 1 && u < 0x80) {
+        if (u >= 'a' && u <= 'z') inputAtoZ |= wordkey::kBits[u];
         if (!has[u]) distinct.push_back(*p);
         repeats |= has[u];
         has[u] = true;
@@ -90,6 +91,9 @@ struct frmMain::InputLetters {
   int SpellsByKey(wordkey::Key32 key) const {
     const std::size_t n = wordkey::Length(key);
     if (n >= wordkey::kLengthCap || (key & kNotLower) != 0) return -1;
+    // A bit of a to z may stand for a letter of the input past ASCII instead
+    // (see WordKey.h): only the input's own a to z answer for the word's.
+    if ((key & kAtoZ & ~inputAtoZ) != 0) return 0;
     if (static_cast<std::size_t>(std::popcount(key & ~wordkey::kLengthBits)) == n) return 1;
     return repeats ? -1 : 0;
   }
@@ -154,8 +158,10 @@ struct frmMain::InputLetters {
   std::string distinct;                   // each ASCII character of the input once
   std::vector<Wide> wide;                 // each other character once, in code point order
   bool repeats = false;                   // whether any character occurs twice
+  wordkey::Key32 inputAtoZ = 0;           // the key bits of the input's letters a to z
   // Key bits that stand for more than one character: any capital, any other character.
   static constexpr wordkey::Key32 kNotLower = wordkey::Key32{3} << 26;
+  static constexpr wordkey::Key32 kAtoZ = (wordkey::Key32{1} << 26) - 1;
 };
 
 namespace {

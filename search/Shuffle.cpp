@@ -96,6 +96,12 @@ void frmMain::Shuffle(std::string_view Word, std::string_view Build) {
       p += n;
     }
   }
+  for (std::size_t i = 0; i < letters.size(); ++i) {
+    for (std::size_t j = 0; j < letters.size(); ++j) {
+      std::memcpy(wide_.pairs[i][j], wide_.chars[i], 4);
+      std::memcpy(wide_.pairs[i][j] + wide_.lengths[i], wide_.chars[j], 4);
+    }
+  }
   for (int i = 0; i < placed; ++i) Place(letters.data(), i);
   if (blnRunning) ShuffleAt<0>(letters.data(), placed, count);
 }
@@ -162,15 +168,14 @@ inline void frmMain::ShuffleLast(char* letters, int count) {
   if (!blnRunning) return;
   std::string_view shorter, whole;
   if constexpr (kWidth == 0) {
-    // The last two characters go after the prefix, kept in registers.
+    // The last two characters go after the prefix in one move: half of all
+    // the words are made here.
     const auto a = static_cast<unsigned char>(letters[count - 2]);
     const auto b = static_cast<unsigned char>(letters[count - 1]);
     const std::uint32_t prefix = wide_.ends[count - 2];
-    const std::uint32_t middle = prefix + wide_.lengths[a];
-    std::memcpy(wide_.word + prefix, wide_.chars[a], 4);
-    std::memcpy(wide_.word + middle, wide_.chars[b], 4);
-    shorter = {wide_.word, middle};
-    whole = {wide_.word, middle + wide_.lengths[b]};
+    std::memcpy(wide_.word + prefix, wide_.pairs[a][b], 8);
+    shorter = {wide_.word, prefix + wide_.lengths[a]};
+    whole = {wide_.word, shorter.size() + wide_.lengths[b]};
   } else {
     shorter = Placed<kWidth>(letters, count - 1);
     whole = Placed<kWidth>(letters, count);

@@ -122,7 +122,9 @@ class frmMain final : public Events {
     char chars[kMax][4] = {};
     std::uint8_t lengths[kMax] = {};
     std::uint32_t ends[kMax + 1] = {};  // where the word's character i ends
-    char word[kMax * 4 + FoundList::kPad] = {};
+    // Characters i and j one after the other, for the last two places.
+    char pairs[kMax][kMax][8] = {};
+    char word[kMax * 4 + 8 + FoundList::kPad] = {};
   };
   WideLetters wide_;
   bool searching_ = false;

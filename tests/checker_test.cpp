@@ -189,6 +189,12 @@ TEST(Checker, LettersAreCharactersOfAnyAlphabet) {
        "\u00f1\u00a9\u00fc",
        true,
        {"\u00f1", "\u00f1\u00fc"}},
+      // ñ (U+00F1) shares its key bit with h: the key alone must not spell ah.
+      {"shorter words: a letter past z is no letter of a to z",
+       {"ah", "a\u00f1o"},
+       "a\u00f1o",
+       true,
+       {"a\u00f1o"}},
       {"german",
        {"r\u00fcbe", "uber", "\u00fcber", "\u00fcbel"},
        "\u00fcber",

@@ -140,6 +140,12 @@ const FileCase kFiles[] = {
      {"caf\u00e9", "don't", "na\u00efve", "\u00e9clair"},
      Slots({0, 0, 0, 1, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2}, 3),
      {{U'\u00e9', 3, 4}}},
+    // Read one byte at a time too: the mark is dropped however it arrives.
+    {"byte_order_mark",
+     "\xef\xbb\xbf"
+     "ab\r\n0",
+     {"ab"},
+     Slots({0, 1}, 1)},
     {"empty_file", "", {}, Slots({}, 0)},
     {"only_blank_lines", "\r\n\r\n\n\r", {}, Slots({}, 0)},
 };
@@ -424,6 +430,15 @@ const LanguageCase kLanguages[] = {
      "\u00e9t\u00e9",
      false,
      {"\u00e9t\u00e9"}},
+    // Characters that normal form C replaces though nothing joins them:
+    // U+1F71 (alpha with oxia) becomes U+03AC, U+212B (Angstrom sign) Å.
+    {"characters normal form C replaces",
+     "\u1f71\r\na\u212b\r\n",
+     {"a\u00c5", "\u03ac"},
+     {U'\u03ac'},
+     "\u03ac",
+     false,
+     {"\u03ac"}},
     // Latin-1: each byte one character.
     {"8-bit Latin-1",
      "a\xf1o\r\n\xe9t\xe9\r\nna\xefve\r\n\xc9t\xe9\r\n",

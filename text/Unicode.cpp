@@ -4,6 +4,7 @@
 #include <unicode/uchar.h>
 #include <unicode/unorm2.h>
 #include <unicode/ustring.h>
+#include <unicode/utf16.h>
 
 #include <array>
 #include <cstring>
@@ -134,7 +135,19 @@ std::uint8_t Ask(char32_t c) {
   if (c > 0x10FFFF) return p | kBoundary;
   if (u_charType(cp) == U_LOWERCASE_LETTER) p |= kLower;
   const UNormalizer2* nfc = Nfc();
-  if (nfc != nullptr && unorm2_hasBoundaryBefore(nfc, cp) != 0) p |= kBoundary;
+  // A boundary before it, and kept as it is: some characters with a boundary
+  // are still replaced by normal form C (U+212B ANGSTROM SIGN becomes Å).
+  if (nfc != nullptr && unorm2_hasBoundaryBefore(nfc, cp) != 0) {
+    UChar units[2];
+    int32_t length = 0;
+    UBool error = false;
+    U16_APPEND(units, length, 2, cp, error);
+    UErrorCode status = U_ZERO_ERROR;
+    if (!error && unorm2_quickCheck(nfc, units, length, &status) == UNORM_YES &&
+        U_SUCCESS(status)) {
+      p |= kBoundary;
+    }
+  }
   if (c < 0x10000) properties[c] = p;
   return p;
 }
