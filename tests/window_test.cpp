@@ -452,6 +452,15 @@ TEST(Window, OutputViewHoldsTenThousandCharacters) {
   view->paste();
   EXPECT_EQ(app.host.Text(C::txtOutput), "PQRSTUVWXY" + start);
 
+  // Characters, not bytes or UTF-16 units: three letters of two bytes and one
+  // outside the Basic Multilingual Plane go into the last four places whole.
+  app.host.SetText(C::txtOutput, start + "012345");
+  app.host.Sync();
+  QApplication::clipboard()->setText(QString::fromUtf8("\u0436\u0436\u0436\U0001F600\u0436"));
+  view->moveCursor(QTextCursor::End);
+  view->paste();
+  EXPECT_EQ(app.host.Text(C::txtOutput), start + "012345\u0436\u0436\u0436\U0001F600");
+
   // What is typed into the view is what the logic sees, with CR LF line breaks.
   app.host.SetText(C::txtOutput, "");
   app.host.Sync();
