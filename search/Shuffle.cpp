@@ -166,7 +166,6 @@ void frmMain::ShuffleAt(char* letters, int placed, int count) {
 template <int kWidth>
 inline void frmMain::ShuffleLast(char* letters, int count) {
   if (!blnRunning) return;
-  std::string_view shorter, whole;
   if constexpr (kWidth == 0) {
     // The last two characters go after the prefix in one move: half of all
     // the words are made here.
@@ -174,18 +173,21 @@ inline void frmMain::ShuffleLast(char* letters, int count) {
     const auto b = static_cast<unsigned char>(letters[count - 1]);
     const std::uint32_t prefix = wide_.ends[count - 2];
     std::memcpy(wide_.word + prefix, wide_.pairs[a][b], 8);
-    shorter = {wide_.word, prefix + wide_.lengths[a]};
-    whole = {wide_.word, shorter.size() + wide_.lengths[b]};
-  } else {
-    shorter = Placed<kWidth>(letters, count - 1);
-    whole = Placed<kWidth>(letters, count);
-  }
-  if (blnShort) {
+    const std::size_t middle = prefix + wide_.lengths[a];
+    if (blnShort) {
+      ++lngAttempts;
+      Found<true>({wide_.word, middle});
+    }
     ++lngAttempts;
-    Found<true>(shorter);
+    Found<true>({wide_.word, middle + wide_.lengths[b]});
+  } else {
+    if (blnShort) {
+      ++lngAttempts;
+      Found<true>(Placed<kWidth>(letters, count - 1));
+    }
+    ++lngAttempts;
+    Found<true>(Placed<kWidth>(letters, count));
   }
-  ++lngAttempts;
-  Found<true>(whole);
   host_.DoEvents();
   if (lngAttempts % 10 == 0 && blnRunning) StatsUpdate();
 }

@@ -57,8 +57,6 @@ class frmMain final : public Events {
   void StatsTick();
 
   // --- state ----------------------------------------------------------------
-  WordList strDict{0};
-  FoundList strParts;
   std::array<std::int32_t, 27> lngIndex{};
   std::int32_t lngStart = 0;
   std::int32_t lngPoss = 0;
@@ -71,6 +69,11 @@ class frmMain final : public Events {
   bool blnRunning = false;
   std::int32_t lngNow = 0;
   std::int32_t lngElapsed = 0;
+  // After the counters and flags, which every word of a search touches: the
+  // lists are large objects, and before them they would spread those fields
+  // over more cache lines (a tenth of an arrangement search was measured).
+  WordList strDict{0};
+  FoundList strParts;
 
   // The total that the running search measures its progress against: the
   // dictionary size or the potential count as they were when it started, so an
@@ -114,19 +117,6 @@ class frmMain final : public Events {
   void EndLoad();
 
   Host& host_;
-  // An arrangement of characters past ASCII: each character's UTF-8, and the
-  // word as placed so far, written a character at a time as the search places
-  // it, so that a word is reported without being put together.
-  struct WideLetters {
-    static constexpr int kMax = 32;
-    char chars[kMax][4] = {};
-    std::uint8_t lengths[kMax] = {};
-    std::uint32_t ends[kMax + 1] = {};  // where the word's character i ends
-    // Characters i and j one after the other, for the last two places.
-    char pairs[kMax][kMax][8] = {};
-    char word[kMax * 4 + 8 + FoundList::kPad] = {};
-  };
-  WideLetters wide_;
   bool searching_ = false;
   // Set when Reset releases the found list under a running search: words
   // reported after that are dropped, so the list and the view stay empty.
@@ -142,6 +132,20 @@ class frmMain final : public Events {
   std::int64_t percentFrom_ = 0;
   std::int64_t percentTo_ = 0;
   std::int32_t percentTotal_ = 0;
+  // Last, away from the fields every word of a search touches.
+  // An arrangement of characters past ASCII: each character's UTF-8, and the
+  // word as placed so far, written a character at a time as the search places
+  // it, so that a word is reported without being put together.
+  struct WideLetters {
+    static constexpr int kMax = 32;
+    char chars[kMax][4] = {};
+    std::uint8_t lengths[kMax] = {};
+    std::uint32_t ends[kMax + 1] = {};  // where the word's character i ends
+    // Characters i and j one after the other, for the last two places.
+    char pairs[kMax][kMax][8] = {};
+    char word[kMax * 4 + 8 + FoundList::kPad] = {};
+  };
+  WideLetters wide_;
 };
 
 inline void frmMain::FoundWord(std::string_view strAttempt) {
