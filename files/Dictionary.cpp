@@ -388,16 +388,28 @@ DictionaryBuilder::Added DictionaryBuilder::AddWide(std::string_view line, wordk
     line = composed;
     ScanChars(line, chars, letters, normal);
   }
-  std::size_t firstLength;
-  const char32_t letter = text::NextChar(line.data(), line.data() + line.size(), firstLength);
-  if (!text::IsLowerLetter(letter)) return Added::notAWord;
+  // a to z, as most words past ASCII begin (composing may have made the
+  // first letter one past z).
+  char32_t letter = static_cast<unsigned char>(line[0]);
+  if (letter >= 0x80) {
+    std::size_t firstLength;
+    letter = text::NextChar(line.data(), line.data() + line.size(), firstLength);
+    if (!text::IsLowerLetter(letter)) return Added::notAWord;
+  }
 
   const std::size_t length = line.size();
   if (count_ == kMaxWords || chars_ + length > kMaxChars) return Added::full;
-  if (chars_ + length > charBuf_.capacity() || static_cast<std::size_t>(count_) + 2 > WordRoom()) {
-    Grow(length);
+  // As AddWord copies: 16 bytes at once where the line has them to read.
+  const bool whole = padded && composed.empty() && length <= kReadAhead;
+  const std::size_t room = whole ? kReadAhead : length;
+  if (chars_ + room > charBuf_.capacity() || static_cast<std::size_t>(count_) + 2 > WordRoom()) {
+    Grow(room);
   }
-  std::memcpy(charBuf_.data() + chars_, line.data(), length);
+  if (whole) {
+    std::memcpy(charBuf_.data() + chars_, line.data(), kReadAhead);
+  } else {
+    CopyWord(charBuf_.data() + chars_, line);
+  }
   keys_[static_cast<std::size_t>(count_)] = wordkey::FromLetters(letters, chars);
   chars_ += length;
   if (letter < 0x80) {
