@@ -1,5 +1,7 @@
 #include "tests/Wayland.h"
 
+#include "tests/Processes.h"
+
 #include <fcntl.h>
 #include <grp.h>
 #include <pwd.h>
@@ -26,87 +28,13 @@ namespace {
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
 
-struct User {
-  uid_t uid;
-  gid_t gid;
-};
-
-// Starts `argv` with exactly `env`, its output to `log`, in a process group of
-// its own (so ending it ends whatever it started), as `user` if given.
-pid_t Spawn(const std::vector<std::string>& argv, const std::vector<std::string>& env,
-            const std::string& log, std::optional<User> user = std::nullopt) {
-  const pid_t pid = fork();
-  if (pid != 0) return pid;
-  setpgid(0, 0);
-  const int out = open(log.c_str(), O_WRONLY | O_CREAT | O_APPEND, 0644);
-  if (out >= 0) {
-    dup2(out, STDOUT_FILENO);
-    dup2(out, STDERR_FILENO);
-  }
-  const int null = open("/dev/null", O_RDONLY);
-  if (null >= 0) dup2(null, STDIN_FILENO);
-  for (int fd = 3; fd < 1024; ++fd) close(fd);
-  if (user && (setgroups(0, nullptr) != 0 || setgid(user->gid) != 0 || setuid(user->uid) != 0)) {
-    std::fprintf(stderr, "cannot become user %d: %s\n", static_cast<int>(user->uid),
-                 std::strerror(errno));
-    _exit(127);
-  }
-  std::vector<char*> args, vars;
-  for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
-  for (const std::string& v : env) vars.push_back(const_cast<char*>(v.c_str()));
-  args.push_back(nullptr);
-  vars.push_back(nullptr);
-  execvpe(args[0], args.data(), vars.data());
-  std::fprintf(stderr, "cannot start %s: %s\n", args[0], std::strerror(errno));
-  _exit(127);
-}
-
-void Stop(pid_t& pid) {
-  if (pid <= 0) return;
-  kill(-pid, SIGTERM);
-  kill(pid, SIGTERM);
-  int status = 0;
-  for (int i = 0; i < 200 && waitpid(pid, &status, WNOHANG) == 0; ++i) {
-    std::this_thread::sleep_for(10ms);
-  }
-  if (waitpid(pid, &status, WNOHANG) == 0) {
-    kill(-pid, SIGKILL);
-    kill(pid, SIGKILL);
-    waitpid(pid, &status, 0);
-  }
-  pid = -1;
-}
-
-bool Running(pid_t pid) {
-  int status = 0;
-  return pid > 0 && waitpid(pid, &status, WNOHANG) == 0;
-}
-
-bool WaitFor(const std::function<bool()>& done, std::chrono::milliseconds limit = 10s) {
-  const auto end = std::chrono::steady_clock::now() + limit;
-  while (!done()) {
-    if (std::chrono::steady_clock::now() > end) return false;
-    std::this_thread::sleep_for(50ms);
-  }
-  return true;
-}
-
-// A path and the sanitizers' settings, where the build has them.
-std::vector<std::string> BaseEnvironment() {
-  std::vector<std::string> env;
-  for (char** v = environ; *v != nullptr; ++v) {
-    const std::string var = *v;
-    for (const char* keep : {"PATH=", "ASAN_OPTIONS=", "UBSAN_OPTIONS=", "LSAN_OPTIONS="}) {
-      if (var.rfind(keep, 0) == 0) env.push_back(var);
-    }
-  }
-  return env;
-}
-
-std::string ReadAll(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
+using processes::BaseEnvironment;
+using processes::ReadAll;
+using processes::Running;
+using processes::Spawn;
+using processes::Stop;
+using processes::User;
+using processes::WaitFor;
 
 // The first entry of `folder` whose name starts with `prefix`, other than a lock file.
 std::string Find(const std::string& folder, const std::string& prefix) {
@@ -182,7 +110,8 @@ Wayland::Wayland() {
   env.push_back("WLR_BACKENDS=headless");
   env.push_back("WLR_LIBINPUT_NO_DEVICES=1");
   env.push_back("WLR_RENDERER=pixman");
-  sway_ = Spawn({"sway", "--config", compositor_ + "/config"}, env, scratch_ + "/sway.log", user);
+  sway_ =
+      Spawn({"sway", "--config", compositor_ + "/config"}, env, scratch_ + "/sway.log", -1, user);
   const bool up = WaitFor([&] {
     if (!Running(sway_)) return false;
     socket_ = Find(compositor_, "wayland-");
