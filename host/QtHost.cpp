@@ -2,11 +2,15 @@
 
 #include <QAbstractButton>
 #include <QAbstractEventDispatcher>
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QCheckBox>
+#include <QCompleter>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFileDialog>
+#include <QFileInfo>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
@@ -64,6 +68,83 @@ class ExposeWatch final : public QObject {
 
  private:
   QWindow* window_;
+};
+
+// FileDialog: Qt's own file dialog, choosing what its file-name box says.
+//
+// Typing a path into the box makes the dialog select, in its file list, each
+// folder the path passes through ("/", "/tmp", ...), and as the completion list
+// comes and goes it does not always drop them again; the dialog then takes that
+// selection over the box and goes into a folder instead of choosing the typed
+// file. So whenever it is asked to accept (Enter, the Open or Save button), a
+// box that holds a name or path chooses that, as the box shows it. And Enter
+// that comes while the box's completion list shows chooses the typed path too,
+// or goes into the typed folder, as when the list is not up; the completer
+// alone would only close the list.
+//
+// It leaves to the dialog a box with nothing in it, "..", a name with a
+// wildcard or a "~", or several quoted names; and to the completer an Enter on
+// a name that is neither a folder nor a file to open or save (a name half
+// typed, say), which closes the list.
+class FileDialog final : public QFileDialog {
+ public:
+  FileDialog(QWidget* parent, const QString& title, const QString& folder, bool save)
+      : QFileDialog(parent, title, folder), save_(save) {
+    setNameFilter(QStringLiteral("Text (*.txt)"));
+    setAcceptMode(save ? AcceptSave : AcceptOpen);
+    setFileMode(save ? AnyFile : ExistingFile);
+    nameBox_ = findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+    // The completer filters its list's keys itself; a filter installed after
+    // its own sees them first.
+    if (nameBox_ != nullptr && nameBox_->completer() != nullptr) {
+      list_ = nameBox_->completer()->popup();
+      list_->installEventFilter(this);
+    }
+  }
+
+ protected:
+  void accept() override {
+    // selectFile drops whatever else the file list has selected.
+    const QString typed = Typed();
+    if (!typed.isEmpty()) selectFile(typed);
+    QFileDialog::accept();
+  }
+
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (watched != list_ || event->type() != QEvent::KeyPress) {
+      return QFileDialog::eventFilter(watched, event);
+    }
+    const auto* key = static_cast<QKeyEvent*>(event);
+    if ((key->key() != Qt::Key_Return && key->key() != Qt::Key_Enter) ||
+        (key->modifiers() & ~Qt::KeypadModifier) != Qt::NoModifier) {
+      return false;
+    }
+    const QFileInfo typed(Typed());
+    const bool chosen =
+        save_ ? typed.isDir() || QFileInfo(typed.absolutePath()).isDir() : typed.exists();
+    if (typed.filePath().isEmpty() || !chosen) return false;
+    // Closed as the completer closes it on Enter, before the dialog acts.
+    list_->hide();
+    accept();
+    return true;
+  }
+
+ private:
+  // The absolute path the file-name box names, or empty when the dialog
+  // should read the box itself.
+  QString Typed() const {
+    const QString text = nameBox_ != nullptr ? nameBox_->text() : QString();
+    if (text.isEmpty() || text == QLatin1String("..") || text.startsWith(QLatin1Char('~')) ||
+        text.contains(QLatin1Char('*')) || text.contains(QLatin1Char('?')) ||
+        text.contains(QLatin1Char('"'))) {
+      return {};
+    }
+    return QDir::cleanPath(directory().absoluteFilePath(text));
+  }
+
+  const bool save_;
+  QLineEdit* nameBox_ = nullptr;
+  QAbstractItemView* list_ = nullptr;
 };
 
 }  // namespace
@@ -277,46 +358,37 @@ bool QtHost::eventFilter(QObject* watched, QEvent* event) {
   return QObject::eventFilter(watched, event);
 }
 
-QFileDialog& QtHost::Dialog(std::unique_ptr<QFileDialog>& dialog, bool save) {
-  if (!dialog) {
-    // Kept for the life of the window, so each dialog opens where the user last was.
-    QString folder;
-    if (save) {
-      folder = QStandardPaths::writableLocation(QStandardPaths::DesktopLocation);
-    } else {
-      folder = wordListFolder_;
-    }
-    if (folder.isEmpty() || !QDir(folder).exists()) folder = QDir::homePath();
-    dialog = std::make_unique<QFileDialog>(
-        widgets_.window, save ? QStringLiteral("Save Output") : QStringLiteral("Load Dictionary"),
-        QDir::cleanPath(folder));
-    dialog->setNameFilter(QStringLiteral("Text (*.txt)"));
-    dialog->setAcceptMode(save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
-    dialog->setFileMode(save ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
+std::string QtHost::RunDialog(bool save) {
+  QString& remembered = save ? saveFolder_ : openFolder_;
+  QString folder = remembered;
+  if (folder.isEmpty() || !QDir(folder).exists()) {
+    folder =
+        save ? QStandardPaths::writableLocation(QStandardPaths::DesktopLocation) : wordListFolder_;
   }
-  return *dialog;
-}
+  if (folder.isEmpty() || !QDir(folder).exists()) folder = QDir::homePath();
 
-std::string QtHost::RunDialog(QFileDialog& dialog) {
+  // A dialog kept from one opening to the next keeps its file-name completer
+  // and whatever it was doing when the dialog closed: a folder it was still
+  // reading could bring its completion list up over the window afterwards, and
+  // the next opening started from what the last one left. A new dialog starts
+  // clean, and destroying it takes its completer and list with it.
+  FileDialog dialog(widgets_.window,
+                    save ? QStringLiteral("Save Output") : QStringLiteral("Load Dictionary"),
+                    QDir::cleanPath(folder), save);
   const int answer = dialog.exec();
   closedDialog_ = dialog.frameGeometry();
-  // The file-name box's completion list is a pop-up of its own: accepting the
-  // dialog with Enter while it shows hides the dialog and leaves the list on
-  // screen, holding the keyboard and the mouse. Once the dialog has closed,
-  // nothing of it may stay; any pop-up still open is one of its.
-  while (QWidget* popup = QApplication::activePopupWidget()) {
-    popup->hide();
-  }
   if (answer != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return {};
-  return QFile::encodeName(dialog.selectedFiles().front()).toStdString();
+  const QString chosen = dialog.selectedFiles().front();
+  remembered = QFileInfo(chosen).absolutePath();
+  return QFile::encodeName(chosen).toStdString();
 }
 
 std::string QtHost::OpenDialog() {
-  return RunDialog(Dialog(openDialog_, false));
+  return RunDialog(false);
 }
 
 std::string QtHost::SaveDialog() {
-  return RunDialog(Dialog(saveDialog_, true));
+  return RunDialog(true);
 }
 
 void QtHost::Redraw() {

@@ -7,14 +7,12 @@
 #include <array>
 #include <chrono>
 #include <cstdint>
-#include <memory>
 #include <string>
 #include <string_view>
 
 #include "host/Host.h"
 
 class QEvent;
-class QFileDialog;
 class QLineEdit;
 class QPlainTextEdit;
 class QWidget;
@@ -39,11 +37,16 @@ struct QtWidgets {
 // cursor, the two file dialogs, the clock, error messages and the end of the
 // program, and turns the window's close request into Unload.
 //
+// Each opening of a file dialog is a new dialog, made in the folder of the file
+// last chosen in it and destroyed, with everything it opened, when it closes:
+// no opening inherits anything from the one before.
+//
 // It does not lay out the window, choose captions or decide what a key means;
 // the window does. It does not own the widgets, which must outlive it.
 class QtHost final : public QObject, public Host {
  public:
-  // `wordListFolder` is where the open dialog starts (the home folder if it is missing).
+  // `wordListFolder` is where the open dialog first starts (the home folder if
+  // it is missing); the save dialog first starts on the desktop, or at home.
   QtHost(const QtWidgets& widgets, QString wordListFolder);
   ~QtHost() override;
 
@@ -80,8 +83,7 @@ class QtHost final : public QObject, public Host {
   void Attach(Control c, QWidget* widget);
   void Apply(Control c);
   void OutputEdited();
-  QFileDialog& Dialog(std::unique_ptr<QFileDialog>& dialog, bool save);
-  std::string RunDialog(QFileDialog& dialog);
+  std::string RunDialog(bool save);
 
   QtWidgets widgets_;
   QLineEdit* input_ = nullptr;
@@ -90,8 +92,9 @@ class QtHost final : public QObject, public Host {
   QString outputShown_;
   QTimer tmrStats_;
   QString wordListFolder_;
-  std::unique_ptr<QFileDialog> openDialog_;
-  std::unique_ptr<QFileDialog> saveDialog_;
+  // The folder of the file last chosen in each dialog; empty until one is.
+  QString openFolder_;
+  QString saveFolder_;
   // Where the last dialog was on screen when it closed, until the window is
   // drawn again.
   QRect closedDialog_;
