@@ -23,11 +23,12 @@ namespace fs = std::filesystem;
 // Starts `argv` with exactly `env`, its output to `log` (or kept, for
 // `keepFd`), and returns its process id, or -1.
 pid_t Spawn(const std::vector<std::string>& argv, const std::vector<std::string>& env,
-            const std::string& log, int keepFd = -1) {
+            const std::string& log, int keepFd = -1, const std::string& folder = {}) {
   const pid_t pid = fork();
   if (pid != 0) return pid;
   // The child: its own process group, so ending it ends whatever it started.
   setpgid(0, 0);
+  if (!folder.empty() && chdir(folder.c_str()) != 0) _exit(126);
   const int out = open(log.c_str(), O_WRONLY | O_CREAT | O_APPEND, 0600);
   if (out >= 0) {
     dup2(out, STDOUT_FILENO);
@@ -158,13 +159,14 @@ Desktop::~Desktop() {
   }
 }
 
-bool Desktop::Launch(const std::string& program, const std::map<std::string, std::string>& env) {
+bool Desktop::Launch(const std::string& program, const std::map<std::string, std::string>& env,
+                     const std::string& folder) {
   std::vector<std::string> vars = BaseEnvironment();
   vars.push_back("DISPLAY=" + display_);
-  vars.push_back("HOME=" + scratch_ + "/home");
+  if (env.count("HOME") == 0) vars.push_back("HOME=" + scratch_ + "/home");
   vars.push_back("XDG_RUNTIME_DIR=" + scratch_ + "/run");
   for (const auto& [name, value] : env) vars.push_back(name + "=" + value);
-  program_ = Spawn({program}, vars, scratch_ + "/program.log");
+  program_ = Spawn({program}, vars, scratch_ + "/program.log", -1, folder);
   const auto window = WaitForWindow("Tarnwick v1f");
   if (!window) {
     error_ = "the program's window did not come up: " + ReadAll(scratch_ + "/program.log");
@@ -199,8 +201,8 @@ std::optional<std::string> Desktop::X(const std::vector<std::string>& argv) cons
   return ReadAll(out);
 }
 
-void Desktop::Type(const std::string& text) const {
-  X({"xdotool", "type", "--delay", "30", text});
+void Desktop::Type(const std::string& text, int msPerKey) const {
+  X({"xdotool", "type", "--delay", std::to_string(msPerKey), text});
 }
 
 void Desktop::Keys(const std::vector<std::string>& keys) const {
