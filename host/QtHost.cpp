@@ -174,6 +174,10 @@ QtHost::QtHost(const QtWidgets& widgets, QString wordListFolder)
   }
   widgets_.window->installEventFilter(this);
 
+  prepare_.setSingleShot(true);
+  prepare_.setInterval(30);
+  connect(&prepare_, &QTimer::timeout, this, [this] { PrepareDialogs(); });
+
   tmrStats_.setInterval(1000);
   connect(&tmrStats_, &QTimer::timeout, this, [this] {
     UserTimer();
@@ -358,29 +362,65 @@ bool QtHost::eventFilter(QObject* watched, QEvent* event) {
   return QObject::eventFilter(watched, event);
 }
 
-std::string QtHost::RunDialog(bool save) {
-  QString& remembered = save ? saveFolder_ : openFolder_;
-  QString folder = remembered;
+QString QtHost::DialogFolder(bool save) const {
+  QString folder = save ? saveFolder_ : openFolder_;
   if (folder.isEmpty() || !QDir(folder).exists()) {
     folder =
         save ? QStandardPaths::writableLocation(QStandardPaths::DesktopLocation) : wordListFolder_;
   }
   if (folder.isEmpty() || !QDir(folder).exists()) folder = QDir::homePath();
+  return QDir::cleanPath(folder);
+}
 
+std::unique_ptr<QFileDialog> QtHost::MakeDialog(bool save) const {
+  return std::make_unique<FileDialog>(
+      widgets_.window, save ? QStringLiteral("Save Output") : QStringLiteral("Load Dictionary"),
+      DialogFolder(save), save);
+}
+
+void QtHost::PrepareDialogs() {
+  // Making a dialog takes a few tens of milliseconds: never inside the work's
+  // rounds of events, nor under another dialog.
+  if (Busy() || QApplication::activeModalWidget() != nullptr) {
+    prepare_.start();
+    return;
+  }
+  // The other kind first: a list loaded is most often followed by a save.
+  for (const bool save : {!lastSave_, lastSave_}) {
+    std::unique_ptr<QFileDialog>& ready = ready_[save ? 1 : 0];
+    if (ready) continue;
+    ready = MakeDialog(save);
+    // Styled and laid out now, which showing it would do first.
+    ready->ensurePolished();
+    ready->adjustSize();
+    // One at a time, so the user waits for one at most.
+    prepare_.start();
+    return;
+  }
+}
+
+std::string QtHost::RunDialog(bool save) {
   // A dialog kept from one opening to the next keeps its file-name completer
   // and whatever it was doing when the dialog closed: a folder it was still
   // reading could bring its completion list up over the window afterwards, and
   // the next opening started from what the last one left. A new dialog starts
-  // clean, and destroying it takes its completer and list with it.
-  FileDialog dialog(widgets_.window,
-                    save ? QStringLiteral("Save Output") : QStringLiteral("Load Dictionary"),
-                    QDir::cleanPath(folder), save);
-  const int answer = dialog.exec();
-  closedDialog_ = dialog.frameGeometry();
-  if (answer != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return {};
-  const QString chosen = dialog.selectedFiles().front();
-  remembered = QFileInfo(chosen).absolutePath();
-  return QFile::encodeName(chosen).toStdString();
+  // clean, and destroying it takes its completer and list with it. One made
+  // ahead has never been shown, and serves if it is still in the right folder.
+  std::unique_ptr<QFileDialog> dialog = std::move(ready_[save ? 1 : 0]);
+  if (!dialog || QDir::cleanPath(dialog->directory().absolutePath()) != DialogFolder(save)) {
+    dialog = MakeDialog(save);
+  }
+  const int answer = dialog->exec();
+  closedDialog_ = dialog->frameGeometry();
+  QString chosen;
+  if (answer == QDialog::Accepted && !dialog->selectedFiles().isEmpty()) {
+    chosen = dialog->selectedFiles().front();
+    (save ? saveFolder_ : openFolder_) = QFileInfo(chosen).absolutePath();
+  }
+  dialog.reset();
+  lastSave_ = save;
+  prepare_.start();
+  return chosen.isEmpty() ? std::string() : QFile::encodeName(chosen).toStdString();
 }
 
 std::string QtHost::OpenDialog() {

@@ -7,12 +7,14 @@
 #include <array>
 #include <chrono>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
 
 #include "host/Host.h"
 
 class QEvent;
+class QFileDialog;
 class QLineEdit;
 class QPlainTextEdit;
 class QWidget;
@@ -39,7 +41,8 @@ struct QtWidgets {
 //
 // Each opening of a file dialog is a new dialog, made in the folder of the file
 // last chosen in it and destroyed, with everything it opened, when it closes:
-// no opening inherits anything from the one before.
+// no opening inherits anything from the one before. After the first opening,
+// the next one's dialog is made ahead, once the program waits for the user.
 //
 // It does not lay out the window, choose captions or decide what a key means;
 // the window does. It does not own the widgets, which must outlive it.
@@ -83,6 +86,9 @@ class QtHost final : public QObject, public Host {
   void Attach(Control c, QWidget* widget);
   void Apply(Control c);
   void OutputEdited();
+  QString DialogFolder(bool save) const;
+  std::unique_ptr<QFileDialog> MakeDialog(bool save) const;
+  void PrepareDialogs();
   std::string RunDialog(bool save);
 
   QtWidgets widgets_;
@@ -95,6 +101,11 @@ class QtHost final : public QObject, public Host {
   // The folder of the file last chosen in each dialog; empty until one is.
   QString openFolder_;
   QString saveFolder_;
+  // The next opening's dialog of each kind, made while the program waited for
+  // the user after the last one closed, never shown yet: open, then save.
+  std::array<std::unique_ptr<QFileDialog>, 2> ready_;
+  QTimer prepare_;
+  bool lastSave_ = false;  // which kind closed last
   // Where the last dialog was on screen when it closed, until the window is
   // drawn again.
   QRect closedDialog_;
