@@ -2,11 +2,15 @@
 
 #include <QAbstractButton>
 #include <QAbstractEventDispatcher>
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QCheckBox>
+#include <QCompleter>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFileDialog>
+#include <QFileInfo>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
@@ -99,6 +103,83 @@ class ExposeWatch final : public QObject {
   QWindow* window_;
 };
 
+// FileDialog: Qt's own file dialog, choosing what its file-name box says.
+//
+// Typing a path into the box makes the dialog select, in its file list, each
+// folder the path passes through ("/", "/tmp", ...), and as the completion list
+// comes and goes it does not always drop them again; the dialog then takes that
+// selection over the box and goes into a folder instead of choosing the typed
+// file. So whenever it is asked to accept (Enter, the Open or Save button), a
+// box that holds a name or path chooses that, as the box shows it. And Enter
+// that comes while the box's completion list shows chooses the typed path too,
+// or goes into the typed folder, as when the list is not up; the completer
+// alone would only close the list.
+//
+// It leaves to the dialog a box with nothing in it, "..", a name with a
+// wildcard or a "~", or several quoted names; and to the completer an Enter on
+// a name that is neither a folder nor a file to open or save (a name half
+// typed, say), which closes the list.
+class FileDialog final : public QFileDialog {
+ public:
+  FileDialog(QWidget* parent, const QString& title, const QString& folder, bool save)
+      : QFileDialog(parent, title, folder), save_(save) {
+    setNameFilter(QStringLiteral("Text (*.txt)"));
+    setAcceptMode(save ? AcceptSave : AcceptOpen);
+    setFileMode(save ? AnyFile : ExistingFile);
+    nameBox_ = findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+    // The completer filters its list's keys itself; a filter installed after
+    // its own sees them first.
+    if (nameBox_ != nullptr && nameBox_->completer() != nullptr) {
+      list_ = nameBox_->completer()->popup();
+      list_->installEventFilter(this);
+    }
+  }
+
+ protected:
+  void accept() override {
+    // selectFile drops whatever else the file list has selected.
+    const QString typed = Typed();
+    if (!typed.isEmpty()) selectFile(typed);
+    QFileDialog::accept();
+  }
+
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (watched != list_ || event->type() != QEvent::KeyPress) {
+      return QFileDialog::eventFilter(watched, event);
+    }
+    const auto* key = static_cast<QKeyEvent*>(event);
+    if ((key->key() != Qt::Key_Return && key->key() != Qt::Key_Enter) ||
+        (key->modifiers() & ~Qt::KeypadModifier) != Qt::NoModifier) {
+      return false;
+    }
+    const QFileInfo typed(Typed());
+    const bool chosen =
+        save_ ? typed.isDir() || QFileInfo(typed.absolutePath()).isDir() : typed.exists();
+    if (typed.filePath().isEmpty() || !chosen) return false;
+    // Closed as the completer closes it on Enter, before the dialog acts.
+    list_->hide();
+    accept();
+    return true;
+  }
+
+ private:
+  // The absolute path the file-name box names, or empty when the dialog
+  // should read the box itself.
+  QString Typed() const {
+    const QString text = nameBox_ != nullptr ? nameBox_->text() : QString();
+    if (text.isEmpty() || text == QLatin1String("..") || text.startsWith(QLatin1Char('~')) ||
+        text.contains(QLatin1Char('*')) || text.contains(QLatin1Char('?')) ||
+        text.contains(QLatin1Char('"'))) {
+      return {};
+    }
+    return QDir::cleanPath(directory().absoluteFilePath(text));
+  }
+
+  const bool save_;
+  QLineEdit* nameBox_ = nullptr;
+  QAbstractItemView* list_ = nullptr;
+};
+
 }  // namespace
 
 QString ToWidgetText(std::string_view text) {
@@ -125,6 +206,10 @@ QtHost::QtHost(const QtWidgets& widgets, QString wordListFolder)
     if (widgets_[c] != nullptr) Attach(c, widgets_[c]);
   }
   widgets_.window->installEventFilter(this);
+
+  prepare_.setSingleShot(true);
+  prepare_.setInterval(30);
+  connect(&prepare_, &QTimer::timeout, this, [this] { PrepareDialogs(); });
 
   tmrStats_.setInterval(1000);
   connect(&tmrStats_, &QTimer::timeout, this, [this] {
@@ -313,46 +398,73 @@ bool QtHost::eventFilter(QObject* watched, QEvent* event) {
   return QObject::eventFilter(watched, event);
 }
 
-QFileDialog& QtHost::Dialog(std::unique_ptr<QFileDialog>& dialog, bool save) {
-  if (!dialog) {
-    // Kept for the life of the window, so each dialog opens where the user last was.
-    QString folder;
-    if (save) {
-      folder = QStandardPaths::writableLocation(QStandardPaths::DesktopLocation);
-    } else {
-      folder = wordListFolder_;
-    }
-    if (folder.isEmpty() || !QDir(folder).exists()) folder = QDir::homePath();
-    dialog = std::make_unique<QFileDialog>(
-        widgets_.window, save ? QStringLiteral("Save Output") : QStringLiteral("Load Dictionary"),
-        QDir::cleanPath(folder));
-    dialog->setNameFilter(QStringLiteral("Text (*.txt)"));
-    dialog->setAcceptMode(save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
-    dialog->setFileMode(save ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
+QString QtHost::DialogFolder(bool save) const {
+  QString folder = save ? saveFolder_ : openFolder_;
+  if (folder.isEmpty() || !QDir(folder).exists()) {
+    folder =
+        save ? QStandardPaths::writableLocation(QStandardPaths::DesktopLocation) : wordListFolder_;
   }
-  return *dialog;
+  if (folder.isEmpty() || !QDir(folder).exists()) folder = QDir::homePath();
+  return QDir::cleanPath(folder);
 }
 
-std::string QtHost::RunDialog(QFileDialog& dialog) {
-  const int answer = dialog.exec();
-  closedDialog_ = dialog.frameGeometry();
-  // The file-name box's completion list is a pop-up of its own: accepting the
-  // dialog with Enter while it shows hides the dialog and leaves the list on
-  // screen, holding the keyboard and the mouse. Once the dialog has closed,
-  // nothing of it may stay; any pop-up still open is one of its.
-  while (QWidget* popup = QApplication::activePopupWidget()) {
-    popup->hide();
+std::unique_ptr<QFileDialog> QtHost::MakeDialog(bool save) const {
+  return std::make_unique<FileDialog>(
+      widgets_.window, save ? QStringLiteral("Save Output") : QStringLiteral("Load Dictionary"),
+      DialogFolder(save), save);
+}
+
+void QtHost::PrepareDialogs() {
+  // Making a dialog takes a few tens of milliseconds: never inside the work's
+  // rounds of events, nor under another dialog.
+  if (Busy() || QApplication::activeModalWidget() != nullptr) {
+    prepare_.start();
+    return;
   }
-  if (answer != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return {};
-  return QFile::encodeName(dialog.selectedFiles().front()).toStdString();
+  // The other kind first: a list loaded is most often followed by a save.
+  for (const bool save : {!lastSave_, lastSave_}) {
+    std::unique_ptr<QFileDialog>& ready = ready_[save ? 1 : 0];
+    if (ready) continue;
+    ready = MakeDialog(save);
+    // Styled and laid out now, which showing it would do first.
+    ready->ensurePolished();
+    ready->adjustSize();
+    // One at a time, so the user waits for one at most.
+    prepare_.start();
+    return;
+  }
+}
+
+std::string QtHost::RunDialog(bool save) {
+  // A dialog kept from one opening to the next keeps its file-name completer
+  // and whatever it was doing when the dialog closed: a folder it was still
+  // reading could bring its completion list up over the window afterwards, and
+  // the next opening started from what the last one left. A new dialog starts
+  // clean, and destroying it takes its completer and list with it. One made
+  // ahead has never been shown, and serves if it is still in the right folder.
+  std::unique_ptr<QFileDialog> dialog = std::move(ready_[save ? 1 : 0]);
+  if (!dialog || QDir::cleanPath(dialog->directory().absolutePath()) != DialogFolder(save)) {
+    dialog = MakeDialog(save);
+  }
+  const int answer = dialog->exec();
+  closedDialog_ = dialog->frameGeometry();
+  QString chosen;
+  if (answer == QDialog::Accepted && !dialog->selectedFiles().isEmpty()) {
+    chosen = dialog->selectedFiles().front();
+    (save ? saveFolder_ : openFolder_) = QFileInfo(chosen).absolutePath();
+  }
+  dialog.reset();
+  lastSave_ = save;
+  prepare_.start();
+  return chosen.isEmpty() ? std::string() : QFile::encodeName(chosen).toStdString();
 }
 
 std::string QtHost::OpenDialog() {
-  return RunDialog(Dialog(openDialog_, false));
+  return RunDialog(false);
 }
 
 std::string QtHost::SaveDialog() {
-  return RunDialog(Dialog(saveDialog_, true));
+  return RunDialog(true);
 }
 
 void QtHost::Redraw() {

@@ -40,11 +40,17 @@ struct QtWidgets {
 // cursor, the two file dialogs, the clock, error messages and the end of the
 // program, and turns the window's close request into Unload.
 //
+// Each opening of a file dialog is a new dialog, made in the folder of the file
+// last chosen in it and destroyed, with everything it opened, when it closes:
+// no opening inherits anything from the one before. After the first opening,
+// the next one's dialog is made ahead, once the program waits for the user.
+//
 // It does not lay out the window, choose captions or decide what a key means;
 // the window does. It does not own the widgets, which must outlive it.
 class QtHost final : public QObject, public Host {
  public:
-  // `wordListFolder` is where the open dialog starts (the home folder if it is missing).
+  // `wordListFolder` is where the open dialog first starts (the home folder if
+  // it is missing); the save dialog first starts on the desktop, or at home.
   QtHost(const QtWidgets& widgets, QString wordListFolder);
   ~QtHost() override;
 
@@ -81,8 +87,10 @@ class QtHost final : public QObject, public Host {
   void Attach(Control c, QWidget* widget);
   void Apply(Control c);
   void OutputEdited();
-  QFileDialog& Dialog(std::unique_ptr<QFileDialog>& dialog, bool save);
-  std::string RunDialog(QFileDialog& dialog);
+  QString DialogFolder(bool save) const;
+  std::unique_ptr<QFileDialog> MakeDialog(bool save) const;
+  void PrepareDialogs();
+  std::string RunDialog(bool save);
 
   QtWidgets widgets_;
   QLineEdit* input_ = nullptr;
@@ -91,8 +99,14 @@ class QtHost final : public QObject, public Host {
   QString outputShown_;
   QTimer tmrStats_;
   QString wordListFolder_;
-  std::unique_ptr<QFileDialog> openDialog_;
-  std::unique_ptr<QFileDialog> saveDialog_;
+  // The folder of the file last chosen in each dialog; empty until one is.
+  QString openFolder_;
+  QString saveFolder_;
+  // The next opening's dialog of each kind, made while the program waited for
+  // the user after the last one closed, never shown yet: open, then save.
+  std::array<std::unique_ptr<QFileDialog>, 2> ready_;
+  QTimer prepare_;
+  bool lastSave_ = false;  // which kind closed last
   // Where the last dialog was on screen when it closed, until the window is
   // drawn again.
   QRect closedDialog_;

@@ -99,13 +99,14 @@ Desktop::~Desktop() {
   }
 }
 
-bool Desktop::Launch(const std::string& program, const std::map<std::string, std::string>& env) {
+bool Desktop::Launch(const std::string& program, const std::map<std::string, std::string>& env,
+                     const std::string& folder) {
   std::vector<std::string> vars = BaseEnvironment();
   vars.push_back("DISPLAY=" + display_);
-  vars.push_back("HOME=" + scratch_ + "/home");
+  if (env.count("HOME") == 0) vars.push_back("HOME=" + scratch_ + "/home");
   vars.push_back("XDG_RUNTIME_DIR=" + scratch_ + "/run");
   for (const auto& [name, value] : env) vars.push_back(name + "=" + value);
-  program_ = Spawn({program}, vars, scratch_ + "/program.log");
+  program_ = Spawn({program}, vars, scratch_ + "/program.log", -1, std::nullopt, folder);
   const auto window = WaitForWindow("Tarnwick v1f");
   if (!window) {
     error_ = "the program's window did not come up: " + ReadAll(scratch_ + "/program.log");
@@ -140,9 +141,9 @@ std::optional<std::string> Desktop::X(const std::vector<std::string>& argv) cons
   return ReadAll(out);
 }
 
-void Desktop::Type(const std::string& text) const {
+void Desktop::Type(const std::string& text, int msPerKey) const {
   // xdotool reads the text in its locale's encoding: UTF-8, whatever the test's.
-  X({"env", "LC_ALL=C.UTF-8", "xdotool", "type", "--delay", "30", text});
+  X({"env", "LC_ALL=C.UTF-8", "xdotool", "type", "--delay", std::to_string(msPerKey), text});
 }
 
 void Desktop::Keys(const std::vector<std::string>& keys) const {

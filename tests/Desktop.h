@@ -36,9 +36,12 @@ class Desktop {
   const std::string& Error() const { return error_; }
   const std::string& Display() const { return display_; }
 
-  // Starts the program with these variables added to a clean environment and
-  // waits for its window. False (with Error()) if it does not come up.
-  bool Launch(const std::string& program, const std::map<std::string, std::string>& env = {});
+  // Starts the program with these variables added to a clean environment (HOME
+  // among them replaces the scratch home), in `folder` as its current folder if
+  // one is given, and waits for its window. False (with Error()) if it does not
+  // come up.
+  bool Launch(const std::string& program, const std::map<std::string, std::string>& env = {},
+              const std::string& folder = {});
   // Ends the program, if it runs.
   void Quit();
 
@@ -47,7 +50,7 @@ class Desktop {
   std::optional<std::string> X(const std::vector<std::string>& argv) const;
 
   // Real input, to whichever window has the keyboard focus.
-  void Type(const std::string& text) const;
+  void Type(const std::string& text, int msPerKey = 30) const;
   void Keys(const std::vector<std::string>& keys) const;
   void Click(QPoint screenPoint) const;
 

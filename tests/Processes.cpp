@@ -18,11 +18,13 @@ extern char** environ;
 namespace processes {
 
 pid_t Spawn(const std::vector<std::string>& argv, const std::vector<std::string>& env,
-            const std::string& log, int keepFd, std::optional<User> user) {
+            const std::string& log, int keepFd, std::optional<User> user,
+            const std::string& folder) {
   const pid_t pid = fork();
   if (pid != 0) return pid;
   // The child: its own process group, so ending it ends whatever it started.
   setpgid(0, 0);
+  if (!folder.empty() && chdir(folder.c_str()) != 0) _exit(126);
   const int out = open(log.c_str(), O_WRONLY | O_CREAT | O_APPEND, 0644);
   if (out >= 0) {
     dup2(out, STDOUT_FILENO);

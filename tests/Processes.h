@@ -22,9 +22,10 @@ struct User {
 
 // Starts `argv` with exactly `env`, its output appended to `log` (file
 // descriptor `keepFd`, if any, stays open in it), in a process group of its
-// own, as `user` if given. Returns its process id, or -1.
+// own, in `folder` if given, as `user` if given. Returns its process id, or -1.
 pid_t Spawn(const std::vector<std::string>& argv, const std::vector<std::string>& env,
-            const std::string& log, int keepFd = -1, std::optional<User> user = std::nullopt);
+            const std::string& log, int keepFd = -1, std::optional<User> user = std::nullopt,
+            const std::string& folder = {});
 // Ends the process and its group (politely, then not), and sets `pid` to -1.
 void Stop(pid_t& pid);
 bool Running(pid_t pid);

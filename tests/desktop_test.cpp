@@ -3,16 +3,21 @@
 // shows and the files the program writes.
 
 #include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <QColor>
 #include <QImage>
 #include <algorithm>
+#include <chrono>
 #include <cmath>
+#include <csignal>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <map>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "tests/Desktop.h"
@@ -95,25 +100,39 @@ class DesktopTest : public testing::Test {
     })) << "the main window did not get the keyboard back";
   }
 
-  // Opens a file dialog with its access key, types a path into its file-name
-  // box (the completion list comes up as it does for a person) and presses Enter.
-  void ChooseInDialog(const std::string& key, const std::string& title, const std::string& path) {
-    SCOPED_TRACE(title + " " + path);
+  // Opens a file dialog with its access key and waits until it has the keyboard.
+  std::string OpenDialog(const std::string& key, const std::string& title) {
     D().Keys({key});
     const auto dialog = D().WaitForWindow(title);
-    ASSERT_TRUE(dialog) << "no \"" << title << "\" dialog";
-    ASSERT_TRUE(Desktop::WaitFor([&] {
+    EXPECT_TRUE(dialog) << "no \"" << title << "\" dialog";
+    if (!dialog) return {};
+    EXPECT_TRUE(Desktop::WaitFor([&] {
       return D().X({"xdotool", "getactivewindow"}).value_or("") == *dialog + "\n";
     }));
-    D().Type(path);
+    return *dialog;
+  }
+
+  // Opens a file dialog with its access key, types a path into its file-name
+  // box (the completion list comes up as it does for a person), waits `pause`
+  // and presses Enter once. A dialog that does not take it is cancelled.
+  void ChooseInDialog(const std::string& key, const std::string& title, const std::string& path,
+                      int msPerKey = 30, std::chrono::milliseconds pause = {}) {
+    SCOPED_TRACE(title + " " + path);
+    if (OpenDialog(key, title).empty()) return;
+    D().Type(path, msPerKey);
+    std::this_thread::sleep_for(pause);
     D().Keys({"Return"});
     ExpectOnlyTheMainWindow("after the \"" + title + "\" dialog");
+    if (D().VisibleWindows().size() > 1) D().Keys({"Escape", "Escape"});
   }
 
   // Saves through the dialog and returns the file's bytes once it is written.
-  std::string SaveAs(const std::string& name, std::size_t expectedSize) {
+  // `typed` is what goes into the file-name box (a name alone is a name in the
+  // folder the dialog opened in); by default the file's path.
+  std::string SaveAs(const std::string& name, std::size_t expectedSize, std::string typed = {},
+                     int msPerKey = 30, std::chrono::milliseconds pause = {}) {
     const std::string path = folder_ + "/" + name;
-    ChooseInDialog("alt+s", "Save Output", path);
+    ChooseInDialog("alt+s", "Save Output", typed.empty() ? path : typed, msPerKey, pause);
     Desktop::WaitFor([&] {
       std::error_code ec;
       return fs::file_size(path, ec) == expectedSize && !ec;
@@ -123,8 +142,29 @@ class DesktopTest : public testing::Test {
 
   std::string WriteList(const std::string& name, const std::string& bytes) {
     const std::string path = folder_ + "/" + name;
+    fs::create_directories(fs::path(path).parent_path());
     std::ofstream(path, std::ios::binary) << bytes;
     return path;
+  }
+
+  // Starts the program as a person's session does: the scratch folder, which
+  // holds subfolders, is its home and its current folder.
+  void StartAtHome() {
+    for (const char* sub : {"Documents", "Music", "Pictures"})
+      fs::create_directories(folder_ + "/" + sub);
+    desktop_ = std::make_unique<Desktop>();
+    ASSERT_TRUE(desktop_->Error().empty()) << desktop_->Error();
+    ASSERT_TRUE(desktop_->Launch(TARNWICK_PROGRAM, {{"HOME", folder_}}, folder_))
+        << desktop_->Error();
+    client_ = desktop_->Geometry(desktop_->MainWindow());
+  }
+
+  // Ticks "Spell Check" with the mouse, then types `word` into the input box.
+  void SpellCheck(const std::string& word) {
+    D().Click(Place(client_, 60 + 120, 1500 + 240, 1800, 300).topLeft() + QPoint(40, 10));
+    D().Click(Place(client_, 60 + 120, 60 + 240, 2535, 555).center());
+    D().Keys({"ctrl+a"});
+    D().Type(word);
   }
 
   void SetUp() override {
@@ -224,6 +264,149 @@ TEST_F(DesktopTest, ThreeListsLoadedAndSavedWithSpellCheck) {
     D().Keys({"Return"});
     const std::string expected = Lines(rounds[i].expected);
     EXPECT_EQ(SaveAs("found" + std::to_string(i) + ".txt", expected.size()), expected);
+  }
+}
+
+// Where to double-click the first file in a file dialog's list: the list is
+// the white area right of the middle of the dialog, its first row just under
+// the column headers.
+QPoint FirstFileInTheList(const QImage& screen, const QRect& dialog) {
+  auto white = [&](int x, int y) { return (screen.pixel(x, y) & 0xFFFFFF) == 0xFFFFFF; };
+  const int y = dialog.center().y();
+  int x = dialog.right() - 1;
+  while (x > dialog.center().x() && !white(x, y)) --x;
+  x -= 5;  // clear of the list's edge
+  int top = y;
+  while (top > dialog.top() && white(x, top - 1)) --top;
+  int left = x;
+  while (left > dialog.left() && white(left - 1, y)) --left;
+  return {left + 40, top + 9};
+}
+
+// A person's session, in a home folder that holds subfolders, typing at a
+// person's pace and looking before pressing Enter: four lists loaded, three by
+// typed path and one by double-click between them, and four results saved, by
+// typed path or by a name alone. Each opening takes one Enter and leaves
+// nothing behind, and each dialog opens in the folder of the file last chosen
+// in it: a name typed alone lands there, and the double-clicked list is found
+// there. What "listen" finds with Spell Check is the whole list just loaded,
+// so each saved file shows which list is loaded and its count.
+TEST_F(DesktopTest, DialogsTakeTypedPathsOnEveryOpeningAndReopenWhereTheLastFileWas) {
+  constexpr int kPace = 80;  // ms a key
+  constexpr std::chrono::milliseconds kLook{400};
+  const std::vector<std::string> one = {"enlist", "listen"};
+  const std::vector<std::string> two = {"inlets", "listen", "silent"};
+  const std::vector<std::string> three = {"elints", "enlist", "inlets", "tinsel"};
+  const std::vector<std::string> four = {"enlist", "inlets", "listen", "silent", "tinsel"};
+  const std::string listOne = WriteList("lists/a/one.txt", Lines(one));
+  const std::string listTwo = WriteList("lists/b/two.txt", Lines(two));
+  WriteList("lists/b/three.txt", Lines(three));  // first in its folder's list
+  WriteList("lists/b/words.txt", Lines(four));
+  for (const char* sub : {"out/x", "out/y"}) fs::create_directories(folder_ + "/" + sub);
+  StartAtHome();
+
+  struct Step {
+    const char* name;
+    std::string load;  // typed path, or "" to double-click the first file
+    std::string save;  // typed path or name
+    std::string savedAs;
+    const std::vector<std::string>& found;
+  };
+  const Step steps[] = {
+      {"paths typed", listOne, folder_ + "/out/x/r1.txt", "out/x/r1.txt", one},
+      {"a name saved alone", listTwo, "r2.txt", "out/x/r2.txt", two},
+      {"a list double-clicked", "", folder_ + "/out/y/r3.txt", "out/y/r3.txt", three},
+      {"names alone", "words.txt", "r4.txt", "out/y/r4.txt", four},
+  };
+  for (std::size_t i = 0; i < std::size(steps); ++i) {
+    const Step& s = steps[i];
+    SCOPED_TRACE(s.name);
+    if (!s.load.empty()) {
+      ChooseInDialog("alt+l", "Load Dictionary", s.load, kPace, kLook);
+    } else {
+      const std::string dialog = OpenDialog("alt+l", "Load Dictionary");
+      ASSERT_FALSE(dialog.empty());
+      std::this_thread::sleep_for(kLook);
+      const QPoint file = FirstFileInTheList(D().Screenshot(), D().Geometry(dialog));
+      D().X({"xdotool", "mousemove", std::to_string(file.x()), std::to_string(file.y()), "click",
+             "--repeat", "2", "--delay", "100", "1"});
+      ExpectOnlyTheMainWindow("after the double-click");
+      if (D().VisibleWindows().size() > 1) D().Keys({"Escape", "Escape"});
+    }
+    if (i == 0) {
+      SpellCheck("listen");
+    }
+    D().Keys({"Return"});
+    const std::string expected = Lines(s.found);
+    const std::string saved = SaveAs(s.savedAs, expected.size(), s.save, kPace, kLook);
+    EXPECT_EQ(saved, expected) << "in " << s.savedAs;
+  }
+}
+
+// Fresh processes on a busy machine (more busy processes than cores), with
+// paths typed fast and one Enter a moment later, as a hurried person does: a
+// list loaded and the result saved on the first opening of each dialog, then
+// again on a later one by a name alone. Every Enter is taken, nothing of a
+// dialog stays on screen, and the word typed right after the first dialog
+// reaches the input box whole, as the saved results show.
+TEST_F(DesktopTest, OneEnterTakesATypedPathInFreshProcessesOnABusyMachine) {
+  constexpr int kFast = 8;  // ms a key
+  constexpr std::chrono::milliseconds kPause{100};
+  const std::vector<std::string> first = {"enlist", "listen"};
+  const std::vector<std::string> later = {"inlets", "silent", "tinsel"};
+  const std::string listFirst = WriteList("lists/first.txt", Lines(first));
+  WriteList("lists/later.txt", Lines(later));
+  fs::create_directories(folder_ + "/out");
+
+  // Busy loops on every core and one more, each ended by the case or, failing
+  // that, by its own alarm.
+  struct Burners {
+    std::vector<pid_t> pids;
+    explicit Burners(unsigned n) {
+      for (unsigned i = 0; i < n; ++i) {
+        const pid_t pid = fork();
+        if (pid == 0) {
+          alarm(120);
+          volatile unsigned long spin = 0;
+          for (;;) spin = spin + 1;
+        }
+        if (pid > 0) pids.push_back(pid);
+      }
+    }
+    ~Burners() {
+      for (pid_t pid : pids) kill(pid, SIGKILL);
+      for (pid_t pid : pids) waitpid(pid, nullptr, 0);
+    }
+  } busy(std::max(2u, std::thread::hardware_concurrency()) + 1);
+
+  StartAtHome();
+  for (int run = 1; run <= 4; ++run) {
+    SCOPED_TRACE("process " + std::to_string(run));
+    if (run > 1) {
+      D().Quit();
+      ASSERT_TRUE(D().Launch(TARNWICK_PROGRAM, {{"HOME", folder_}}, folder_)) << D().Error();
+      client_ = D().Geometry(D().MainWindow());
+    }
+    const std::string out = "out/" + std::to_string(run);
+    ChooseInDialog("alt+l", "Load Dictionary", listFirst, kFast, kPause);
+    SpellCheck("listen");
+    D().Keys({"Return"});
+    std::string expected = Lines(first);
+    EXPECT_EQ(SaveAs(out + "a.txt", expected.size(), {}, kFast, kPause), expected);
+
+    // Later openings, typing over whatever the box holds, a name alone: each
+    // dialog is back in the folder of the file chosen in it.
+    if (OpenDialog("alt+l", "Load Dictionary").empty()) continue;
+    D().Keys({"ctrl+a", "BackSpace"});
+    D().Type("later.txt", kFast);
+    std::this_thread::sleep_for(kPause);
+    D().Keys({"Return"});
+    ExpectOnlyTheMainWindow("after the later \"Load Dictionary\"");
+    if (D().VisibleWindows().size() > 1) D().Keys({"Escape", "Escape"});
+    D().Keys({"Return"});
+    expected = Lines(later);
+    EXPECT_EQ(SaveAs(out + "b.txt", expected.size(), std::to_string(run) + "b.txt", kFast, kPause),
+              expected);
   }
 }
 

@@ -1,9 +1,12 @@
 #include <gtest/gtest.h>
 #include <sys/time.h>
 
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QCheckBox>
 #include <QClipboard>
+#include <QCompleter>
+#include <QDialogButtonBox>
 #include <QDir>
 #include <QEventLoop>
 #include <QFileDialog>
@@ -15,6 +18,7 @@
 #include <QMenu>
 #include <QMessageBox>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QStyle>
@@ -87,12 +91,26 @@ struct App {
   }
 };
 
-// Runs `check` inside the next modal dialog, as soon as it is up.
+// Runs `check` inside the next modal dialog, as soon as it is up. `check`
+// closes it; one left open fails the case and is cancelled, so the case goes on.
 void InNextDialog(std::function<void(QWidget*)> check) {
   QTimer::singleShot(0, [check = std::move(check)] {
     QWidget* dialog = QApplication::activeModalWidget();
     ASSERT_NE(dialog, nullptr);
+    // A message the dialog puts up meanwhile (a file it cannot find) is cancelled too.
+    QTimer messages;
+    messages.callOnTimeout([dialog] {
+      auto* other = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+      if (other == nullptr || other == dialog) return;
+      ADD_FAILURE() << "a " << other->metaObject()->className() << " came up";
+      other->reject();
+    });
+    messages.start(100);
     check(dialog);
+    if (dialog->isVisible()) {
+      ADD_FAILURE() << "the dialog is still open";
+      if (auto* d = qobject_cast<QDialog*>(dialog)) d->reject();
+    }
   });
 }
 
@@ -630,6 +648,7 @@ class Dialogs : public testing::Test {
     std::string title;
     QStringList filters;
     QString folder;
+    std::string nameBox;  // what the file-name box holds as the dialog opens
     std::string result;
   };
   static Seen Run(App& app, bool save, const QString& choose = {}) {
@@ -640,6 +659,11 @@ class Dialogs : public testing::Test {
       seen.title = dialog->windowTitle().toStdString();
       seen.filters = dialog->nameFilters();
       seen.folder = QDir(dialog->directory()).canonicalPath();
+      if (auto* name = dialog->findChild<QLineEdit*>("fileNameEdit")) {
+        seen.nameBox = name->text().toStdString();
+      } else {
+        seen.nameBox = "(no file-name box)";
+      }
       if (choose.isEmpty()) {
         dialog->reject();
       } else {
@@ -692,9 +716,11 @@ TEST_F(Dialogs, ChosenFileNameComesBack) {
 
 // A dialog's pop-ups (the file-name box's completion list is one) close with the
 // dialog, however it closes: left open, one would sit over the window and take
-// its keys and clicks. Each later opening works as the first.
+// its keys and clicks. The dialog itself is gone once it has closed, and each
+// later opening works as the first.
 TEST_F(Dialogs, NothingOfADialogStaysOpenAfterItCloses) {
   App app;
+  QDir(Home()).mkdir("words.d");  // a completion for "words" that is never a choice
   for (int round = 1; round <= 3; ++round) {
     for (bool save : {false, true}) {
       for (bool accept : {true, false}) {
@@ -704,15 +730,29 @@ TEST_F(Dialogs, NothingOfADialogStaysOpenAfterItCloses) {
         const QString file =
             Home() + (save ? "/found" : "/words") + QString::number(round) + ".txt";
         if (!save) QFile(file).open(QIODevice::WriteOnly);
-        QMenu* popup = nullptr;
+        QPointer<QWidget> dialogSeen, menu;
+        QPointer<QAbstractItemView> list;
         InNextDialog([&](QWidget* w) {
           auto* dialog = qobject_cast<QFileDialog*>(w);
           ASSERT_NE(dialog, nullptr);
-          popup = new QMenu(dialog);
+          dialogSeen = dialog;
+          // The file-name box's own completion list, as typing brings it up.
+          auto* name = dialog->findChild<QLineEdit*>("fileNameEdit");
+          ASSERT_NE(name, nullptr);
+          ASSERT_NE(name->completer(), nullptr);
+          list = name->completer()->popup();
+          dialog->activateWindow();
+          EXPECT_TRUE(QTest::qWaitForWindowActive(dialog));
+          name->setFocus();
+          App::TypeInto(name, Home() + "/words");
+          EXPECT_TRUE(QTest::qWaitFor([&] { return list->isVisible(); }, 5000));
+          // And a pop-up of any other kind.
+          auto* popup = new QMenu(dialog);
+          menu = popup;
           popup->addAction(QStringLiteral("words.txt"));
           popup->popup(dialog->mapToGlobal(QPoint(10, 10)));
-          ASSERT_EQ(QApplication::activePopupWidget(), popup);
-          dialog->selectFile(file);
+          EXPECT_EQ(QApplication::activePopupWidget(), popup);
+          name->setText(file);
           if (accept) {
             static_cast<QDialog*>(dialog)->accept();
           } else {
@@ -721,9 +761,13 @@ TEST_F(Dialogs, NothingOfADialogStaysOpenAfterItCloses) {
         });
         const std::string chosen = save ? app.host.SaveDialog() : app.host.OpenDialog();
         EXPECT_EQ(chosen, accept ? file.toStdString() : "");
+        // Whatever the dialog still had under way (a folder being read for its
+        // completions) has nothing left to show itself on.
+        QTest::qWait(100);
+        EXPECT_TRUE(dialogSeen.isNull());
+        EXPECT_TRUE(list.isNull());
+        EXPECT_TRUE(menu.isNull());
         EXPECT_EQ(QApplication::activePopupWidget(), nullptr);
-        ASSERT_NE(popup, nullptr);
-        EXPECT_FALSE(popup->isVisible());
         for (QWidget* top : QApplication::topLevelWidgets()) {
           if (top != &app.window) {
             EXPECT_FALSE(top->isVisible()) << top->metaObject()->className();
@@ -732,6 +776,136 @@ TEST_F(Dialogs, NothingOfADialogStaysOpenAfterItCloses) {
       }
     }
   }
+}
+
+// Enter in the file-name box and the Open or Save button choose the path typed
+// there, whether the completion list has come up over the box or not, on every
+// opening; Enter on a folder's name goes into the folder instead.
+TEST_F(Dialogs, EnterOrTheButtonChoosesTheTypedPath) {
+  QDir(Home()).mkpath("lists/sub");
+  QDir(Home()).mkpath("out/found.txt.d");  // offers itself while "found.txt" is typed
+  for (const char* name : {"lists/one.txt", "lists/two.txt", "out/found.txt"}) {
+    QFile(Home() + "/" + name).open(QIODevice::WriteOnly);
+  }
+  QFile::remove(Home() + "/out/found.txt");
+  enum class How { enterOnTheList, enterOnTheBox, button };
+  struct Row {
+    const char* name;
+    bool save;
+    const char* typed;  // after the home folder
+    How how;
+    bool chosen;  // else the dialog stays open, in the typed folder
+  };
+  const Row rows[] = {
+      {"open, Enter on the list", false, "/lists/one.txt", How::enterOnTheList, true},
+      {"open, Enter without the list", false, "/lists/two.txt", How::enterOnTheBox, true},
+      {"open, the Open button", false, "/lists/one.txt", How::button, true},
+      {"save, Enter on the list", true, "/out/found.txt", How::enterOnTheList, true},
+      {"save, Enter without the list", true, "/out/new.txt", How::enterOnTheBox, true},
+      {"save, the Save button", true, "/out/new2.txt", How::button, true},
+      {"open, Enter on a folder", false, "/lists/sub", How::enterOnTheBox, false},
+      {"save, Enter on a folder", true, "/lists/sub", How::enterOnTheBox, false},
+  };
+  App app;
+  for (int round = 1; round <= 3; ++round) {
+    for (const Row& r : rows) {
+      SCOPED_TRACE(std::to_string(round) + " " + r.name);
+      const QString typed = Home() + r.typed;
+      bool emptyAtFirst = false;
+      QString folderAfter;
+      InNextDialog([&](QWidget* w) {
+        auto* dialog = qobject_cast<QFileDialog*>(w);
+        ASSERT_NE(dialog, nullptr);
+        auto* name = dialog->findChild<QLineEdit*>("fileNameEdit");
+        ASSERT_NE(name, nullptr);
+        emptyAtFirst = name->text().isEmpty();
+        QAbstractItemView* list = name->completer()->popup();
+        // The keyboard in the box, as when a person types there.
+        dialog->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(dialog));
+        name->setFocus();
+        if (r.how == How::enterOnTheList) {
+          // At a person's pace: the folder is read while its name is typed,
+          // and the list offers what it holds.
+          const qsizetype file = typed.lastIndexOf(QLatin1Char('/')) + 1;
+          App::TypeInto(name, typed.left(file));
+          ASSERT_TRUE(QTest::qWaitFor([&] { return list->isVisible(); }, 5000));
+          App::TypeInto(name, typed.mid(file));
+          ASSERT_TRUE(QTest::qWaitFor([&] { return list->isVisible(); }, 5000));
+          // The list holds the keyboard while it shows.
+          ASSERT_EQ(QApplication::activePopupWidget(), list);
+          QTest::keyClick(list, Qt::Key_Return);
+        } else {
+          App::TypeInto(name, typed);
+          // Long enough to read the typed folder, so its list would have come up.
+          QTest::qWait(200);
+          if (list->isVisible()) QTest::keyClick(list, Qt::Key_Escape);
+          if (r.how == How::button) {
+            auto* buttons = dialog->findChild<QDialogButtonBox*>();
+            ASSERT_NE(buttons, nullptr);
+            QTest::mouseClick(
+                buttons->button(r.save ? QDialogButtonBox::Save : QDialogButtonBox::Open),
+                Qt::LeftButton);
+          } else {
+            QTest::keyClick(name, Qt::Key_Return);
+          }
+        }
+        if (!r.chosen) {
+          // Gone into the folder, and still open for a file in it.
+          folderAfter = QDir(dialog->directory()).canonicalPath();
+          EXPECT_TRUE(dialog->isVisible());
+          dialog->reject();
+        }
+      });
+      const std::string chosen = r.save ? app.host.SaveDialog() : app.host.OpenDialog();
+      EXPECT_TRUE(emptyAtFirst);
+      EXPECT_EQ(chosen, r.chosen ? typed.toStdString() : "");
+      if (!r.chosen) {
+        EXPECT_EQ(folderAfter, Home() + "/lists/sub");
+      }
+    }
+  }
+}
+
+// Each dialog opens in the folder of the file last chosen in it, however that
+// file was chosen: where it started while none has been, and again there when
+// the last file's folder is gone. A cancelled dialog changes nothing.
+TEST_F(Dialogs, EachOpensInTheFolderOfTheFileLastChosenInIt) {
+  QTemporaryDir lists;
+  QDir(Home()).mkdir("Desktop");
+  for (const char* folder : {"a", "b", "c"}) QDir(Home()).mkdir(folder);
+  QFile(Home() + "/a/one.txt").open(QIODevice::WriteOnly);
+  QFile(Home() + "/b/two.txt").open(QIODevice::WriteOnly);
+  struct Step {
+    const char* name;
+    bool save;
+    QString startsIn;
+    QString choose;  // empty: cancel
+  };
+  const QString listFolder = QDir(lists.path()).canonicalPath();
+  const Step steps[] = {
+      {"first open", false, listFolder, Home() + "/a/one.txt"},
+      {"open again", false, Home() + "/a", ""},
+      {"open after a cancel", false, Home() + "/a", Home() + "/b/two.txt"},
+      {"first save", true, Home() + "/Desktop", Home() + "/c/found.txt"},
+      {"open after a save", false, Home() + "/b", ""},
+      {"save again", true, Home() + "/c", "found2.txt"},  // a name alone: in that folder
+      {"save after a name alone", true, Home() + "/c", ""},
+  };
+  App app(lists.path());
+  for (const Step& s : steps) {
+    SCOPED_TRACE(s.name);
+    const Seen seen = Run(app, s.save, s.choose);
+    EXPECT_EQ(seen.folder, s.startsIn);
+    EXPECT_EQ(seen.nameBox, "");
+    if (!s.choose.isEmpty()) {
+      EXPECT_EQ(QFileInfo(QString::fromStdString(seen.result)).absolutePath(),
+                QFileInfo(QDir(s.startsIn), s.choose).absolutePath());
+    }
+  }
+  // The folder of the last list is gone: the open dialog starts where it first did.
+  QDir(Home() + "/b").removeRecursively();
+  EXPECT_EQ(Run(app, false).folder, listFolder);
 }
 
 TEST(Window, ErrorsShowInACriticalMessage) {
