@@ -16,13 +16,14 @@
 #        BUSY=N runs N bounded CPU burners meanwhile (default 0 for open, 3 for trials).
 # PROGRAM defaults to build/default/app/tarnwick (after a build of the default preset).
 set -euo pipefail
+. "$(dirname "$0")/xserver.sh"
 mode=${1:-}
 [ "$mode" = open ] || [ "$mode" = trials ] || { sed -n '2,18p' "$0" >&2; exit 2; }
 runs=${2:-15}
 program=$(realpath "${3:-$(dirname "$0")/../build/default/app/tarnwick}")
 if [ "$mode" = open ]; then busy=${BUSY:-0}; else busy=${BUSY:-3}; fi
 delay=${DELAY:-8}
-for tool in Xvfb openbox xdotool; do
+for tool in Xvfb openbox xdotool xprop; do
   command -v $tool >/dev/null || { echo "$tool is missing (./scripts/deps.sh --all)" >&2; exit 1; }
 done
 
@@ -41,17 +42,8 @@ mkdir -p "$home"/{Documents,Music,Pictures,Desktop} "$scratch"/w "$scratch"/out
 printf 'abc\r\nxyz\r\nzyx\r\n' >"$scratch/w/one.txt"
 printf 'xzy\r\nyxz\r\n' >"$scratch/w/two.txt"
 
-Xvfb -displayfd 3 -screen 0 1024x768x24 -dpi 96 -nolisten tcp -noreset \
-  3>"$scratch/display" 2>"$scratch/xvfb.log" &
-pids+=($!)
-for _ in $(seq 100); do [ -s "$scratch/display" ] && break; sleep 0.05; done
-export DISPLAY=:$(head -1 "$scratch/display")
-HOME=$home openbox >"$scratch/openbox.log" 2>&1 &
-pids+=($!)
-for _ in $(seq 100); do
-  xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q "window id" && break
-  sleep 0.05
-done
+start_xserver "$scratch" "$home"
+export DISPLAY=$display
 
 for _ in $(seq "$busy"); do
   timeout 900 sh -c 'while :; do :; done' &

@@ -18,6 +18,7 @@
 #   with the bare window in each round. BARE=path picks another floor.
 set -euo pipefail
 cd "$(dirname "$0")/.."
+. bench/xserver.sh
 runs=${1:-20}
 shift || true
 [ $# -gt 0 ] || set -- build/default/app/tarnwick
@@ -45,21 +46,7 @@ trap cleanup EXIT
 if [ -n "${STARTUP_DISPLAY:-}" ]; then
   display=$STARTUP_DISPLAY
 else
-  Xvfb -displayfd 9 -screen 0 1024x768x24 -dpi 96 -nolisten tcp -noreset \
-    9>"$scratch/display" >"$scratch/xvfb.log" 2>&1 &
-  pids+=($!)
-  for ((i = 0; i < 100; i++)); do
-    [ -s "$scratch/display" ] && break
-    sleep 0.1
-  done
-  [ -s "$scratch/display" ] || { cat "$scratch/xvfb.log" >&2; exit 1; }
-  display=:$(head -n1 "$scratch/display")
-  DISPLAY=$display HOME=$scratch/home openbox >"$scratch/openbox.log" 2>&1 &
-  pids+=($!)
-  for ((i = 0; i < 100; i++)); do
-    DISPLAY=$display xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q "window id" && break
-    sleep 0.1
-  done
+  start_xserver "$scratch" "$scratch/home"
 fi
 
 # One start, in milliseconds: the program alone in a clean environment, the

@@ -37,15 +37,8 @@ int Field(const std::string& report, const std::string& label) {
 }  // namespace
 
 Desktop::Desktop(Screen screen) {
-  char folder[] = "/tmp/tarnwick-desktop-XXXXXX";
-  if (mkdtemp(folder) == nullptr) {
-    error_ = std::string("cannot make a scratch folder: ") + std::strerror(errno);
-    return;
-  }
-  scratch_ = folder;
-  fs::create_directories(scratch_ + "/home");
-  fs::create_directories(scratch_ + "/run");
-  chmod((scratch_ + "/run").c_str(), 0700);
+  scratch_ = processes::MakeScratch("tarnwick-desktop", error_);
+  if (scratch_.empty()) return;
 
   // Xvfb picks a free display itself and writes its number to this pipe.
   int pipeFds[2];

@@ -3,12 +3,14 @@
 #include <fcntl.h>
 #include <grp.h>
 #include <signal.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <thread>
@@ -94,6 +96,18 @@ std::vector<std::string> BaseEnvironment() {
 std::string ReadAll(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
   return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+std::string MakeScratch(const std::string& prefix, std::string& error) {
+  std::string folder = "/tmp/" + prefix + "-XXXXXX";
+  if (mkdtemp(folder.data()) == nullptr) {
+    error = std::string("cannot make a scratch folder: ") + std::strerror(errno);
+    return {};
+  }
+  std::filesystem::create_directories(folder + "/home");
+  std::filesystem::create_directories(folder + "/run");
+  chmod((folder + "/run").c_str(), 0700);
+  return folder;
 }
 
 }  // namespace processes

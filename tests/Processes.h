@@ -36,5 +36,9 @@ bool WaitFor(const std::function<bool()>& done,
 // sanitizers' settings where the build has them.
 std::vector<std::string> BaseEnvironment();
 std::string ReadAll(const std::string& path);
+// Makes a scratch folder /tmp/PREFIX-XXXXXX with a `home` folder and a private
+// (0700) `run` folder for a session's runtime files. Empty, with `error` set,
+// when it cannot.
+std::string MakeScratch(const std::string& prefix, std::string& error);
 
 }  // namespace processes

@@ -62,15 +62,8 @@ void Collect(const QJsonObject& node, pid_t pid, std::vector<Wayland::Window>& o
 }  // namespace
 
 Wayland::Wayland() {
-  char folder[] = "/tmp/tarnwick-wayland-XXXXXX";
-  if (mkdtemp(folder) == nullptr) {
-    error_ = std::string("cannot make a scratch folder: ") + std::strerror(errno);
-    return;
-  }
-  scratch_ = folder;
-  fs::create_directories(scratch_ + "/home");
-  fs::create_directories(scratch_ + "/run");
-  chmod((scratch_ + "/run").c_str(), 0700);
+  scratch_ = processes::MakeScratch("tarnwick-wayland", error_);
+  if (scratch_.empty()) return;
 
   // The compositor's runtime folder belongs to the user it runs as, and no one
   // else may enter it, as a login's runtime folder.

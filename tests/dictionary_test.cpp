@@ -150,6 +150,25 @@ const FileCase kFiles[] = {
     {"only_blank_lines", "\r\n\r\n\n\r", {}, Slots({}, 0)},
 };
 
+// A file read by the loader's own parts with blocks of `block` bytes, as a
+// load does with its large ones: whether it was read as 8-bit text, and the
+// dictionary made of it.
+struct ReadInBlocks {
+  ReadInBlocks(const std::string& file, std::size_t block) : reader(block) {
+    EXPECT_EQ(reader.Open(file), "");
+    EXPECT_EQ(builder.AddLines(reader, [] { return true; }), DictionaryBuilder::Read::end);
+    EXPECT_EQ(reader.Error(), "");
+    dictionary = builder.Finish();
+    for (std::int32_t i = 0; i < dictionary.words.Count(); ++i) {
+      words.emplace_back(dictionary.words(i));
+    }
+  }
+  LineReader reader;
+  DictionaryBuilder builder;
+  Dictionary dictionary;
+  Words words;
+};
+
 class FileShapes : public testing::TestWithParam<FileCase> {};
 
 TEST_P(FileShapes, LoadsGroupsAndIndexes) {
@@ -174,17 +193,10 @@ TEST_P(FileShapes, ReadsTheSameWhateverTheBlockSize) {
   const std::string file = folder.Write("words.txt", c.bytes);
   for (std::size_t block : {std::size_t{1}, std::size_t{2}, std::size_t{3}, std::size_t{7}}) {
     SCOPED_TRACE(block);
-    LineReader reader(block);
-    ASSERT_EQ(reader.Open(file), "");
-    DictionaryBuilder builder;
-    EXPECT_EQ(builder.AddLines(reader, [] { return true; }), DictionaryBuilder::Read::end);
-    EXPECT_EQ(reader.Error(), "");
-    Dictionary d = builder.Finish();
-    Words words;
-    for (std::int32_t i = 0; i < d.words.Count(); ++i) words.emplace_back(d.words(i));
-    EXPECT_EQ(words, c.words);
-    EXPECT_EQ(d.index, c.index);
-    EXPECT_EQ(Ranges(d.wide), Ranges(c.wide));
+    const ReadInBlocks read(file, block);
+    EXPECT_EQ(read.words, c.words);
+    EXPECT_EQ(read.dictionary.index, c.index);
+    EXPECT_EQ(Ranges(read.dictionary.wide), Ranges(c.wide));
   }
 }
 
@@ -543,15 +555,9 @@ TEST(Dictionary, BadUtf8MakesTheFile8BitAndLosesNoLine) {
       for (std::size_t block : {std::size_t{1}, std::size_t{3}, LineReader::kDefaultBlock}) {
         SCOPED_TRACE(block);
         TempFolder folder;
-        LineReader reader(block);
-        ASSERT_EQ(reader.Open(folder.Write("bad.txt", bytes)), "");
-        DictionaryBuilder builder;
-        EXPECT_EQ(builder.AddLines(reader, [] { return true; }), DictionaryBuilder::Read::end);
-        EXPECT_TRUE(reader.EightBit());
-        Dictionary d = builder.Finish();
-        Words words;
-        for (std::int32_t i = 0; i < d.words.Count(); ++i) words.emplace_back(d.words(i));
-        EXPECT_EQ(words, expected);
+        const ReadInBlocks read(folder.Write("bad.txt", bytes), block);
+        EXPECT_TRUE(read.reader.EightBit());
+        EXPECT_EQ(read.words, expected);
       }
     }
   }

@@ -98,20 +98,6 @@ bool IsAscii(std::string_view s) {
   return any < 0x80;
 }
 
-bool IsUtf8(std::string_view s) {
-  const char* end = s.data() + s.size();
-  for (const char* p = s.data(); p < end;) {
-    if (static_cast<unsigned char>(*p) < 0x80) {
-      ++p;
-      continue;
-    }
-    const std::size_t n = SequenceLength(p, end);
-    if (n == 0) return false;
-    p += n;
-  }
-  return true;
-}
-
 // --- Unicode properties ----------------------------------------------------
 
 namespace {

@@ -49,8 +49,6 @@ std::size_t CountChars(std::string_view s);
 std::size_t PrefixBytes(std::string_view s, std::size_t chars);
 
 bool IsAscii(std::string_view s);
-// Whether every byte of `s` is part of a well-formed UTF-8 sequence.
-bool IsUtf8(std::string_view s);
 
 // --- Unicode properties ----------------------------------------------------
 
