@@ -114,6 +114,23 @@ void InNextDialog(std::function<void(QWidget*)> check) {
   });
 }
 
+// Gives `box` in `dialog` the keyboard, as a person's click there would.
+// Offscreen, a window is made active some time after it is asked to be, and
+// QWidget::isActiveWindow says yes for a modal dialog before then; a pop-up
+// that closes meanwhile hands the focus back to the window still active, the
+// main window, and the box's completer then stays quiet.
+[[nodiscard]] bool GiveKeyboard(QWidget* dialog, QWidget* box) {
+  dialog->activateWindow();
+  const bool active = QTest::qWaitFor(
+      [&] {
+        return QGuiApplication::focusWindow() == dialog->windowHandle() &&
+               QApplication::activeWindow() == dialog;
+      },
+      5000);
+  box->setFocus();
+  return active && box->hasFocus();
+}
+
 std::string Shown(QWidget* w) {
   if (auto* b = qobject_cast<QAbstractButton*>(w)) return b->text().toStdString();
   if (auto* g = qobject_cast<QGroupBox*>(w)) return g->title().toStdString();
@@ -741,9 +758,7 @@ TEST_F(Dialogs, NothingOfADialogStaysOpenAfterItCloses) {
           ASSERT_NE(name, nullptr);
           ASSERT_NE(name->completer(), nullptr);
           list = name->completer()->popup();
-          dialog->activateWindow();
-          EXPECT_TRUE(QTest::qWaitForWindowActive(dialog));
-          name->setFocus();
+          EXPECT_TRUE(GiveKeyboard(dialog, name));
           App::TypeInto(name, Home() + "/words");
           EXPECT_TRUE(QTest::qWaitFor([&] { return list->isVisible(); }, 5000));
           // And a pop-up of any other kind.
@@ -821,15 +836,15 @@ TEST_F(Dialogs, EnterOrTheButtonChoosesTheTypedPath) {
         emptyAtFirst = name->text().isEmpty();
         QAbstractItemView* list = name->completer()->popup();
         // The keyboard in the box, as when a person types there.
-        dialog->activateWindow();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(dialog));
-        name->setFocus();
+        ASSERT_TRUE(GiveKeyboard(dialog, name));
         if (r.how == How::enterOnTheList) {
           // At a person's pace: the folder is read while its name is typed,
-          // and the list offers what it holds.
+          // and the list offers what it holds. When the folder is read only
+          // after its last slash, the list waits for the next key; the file's
+          // name brings it up either way.
           const qsizetype file = typed.lastIndexOf(QLatin1Char('/')) + 1;
           App::TypeInto(name, typed.left(file));
-          ASSERT_TRUE(QTest::qWaitFor([&] { return list->isVisible(); }, 5000));
+          (void)QTest::qWaitFor([&] { return list->isVisible(); }, 1000);
           App::TypeInto(name, typed.mid(file));
           ASSERT_TRUE(QTest::qWaitFor([&] { return list->isVisible(); }, 5000));
           // The list holds the keyboard while it shows.
