@@ -9,6 +9,7 @@
 #include <bit>
 #include <cerrno>
 #include <cstring>
+#include <mutex>
 #include <new>
 #include <utility>
 
@@ -313,6 +314,13 @@ bool ScanChars(std::string_view w, std::size_t& chars, wordkey::Key32& letters, 
 }
 
 #if defined(__SSE2__)
+// For each two-byte character (U+0080 to U+07FF, by the 11 bits its bytes
+// carry): its key bits, and kWide when normal form C may change it or join it
+// to the character before. Made once, from the same rules as ScanChars uses,
+// by the first builder, so that each such character of a line costs one plain
+// look-up.
+std::array<wordkey::Key32, 0x800> twoByteChars;
+
 // The same for a line of up to 32 bytes with 16 readable bytes past its end,
 // whose characters take one or two bytes each (the alphabets of Europe): its
 // bytes are classified 16 at a time, and only the two-byte characters are
@@ -348,22 +356,32 @@ bool ScanShort(std::string_view w, wordkey::Key32 gathered, std::size_t& chars,
   // One character for each byte but the continuations, which the loop counts
   // (a popcount instruction is not in every x86-64).
   chars = n;
-  letters = gathered & ~wordkey::kWide;
-  normal = true;
-  const std::uint64_t fromCC = above(0xCB - 256);  // leads of U+0300 on
+  wordkey::Key32 bits = gathered & ~wordkey::kWide;
   for (std::uint64_t m = leads; m != 0; m &= m - 1) {
     const int i = std::countr_zero(m);
-    const char32_t c = (char32_t{static_cast<unsigned char>(p[i]) & 0x1Fu} << 6) |
+    const unsigned c = (static_cast<unsigned char>(p[i]) & 0x1Fu) << 6 |
                        (static_cast<unsigned char>(p[i + 1]) & 0x3Fu);
-    letters |= wordkey::WideBits(c);
-    if ((fromCC >> i) & 1) normal &= text::HasNfcBoundaryBefore(c);
+    bits |= twoByteChars[c];
     --chars;
   }
+  normal = (bits & wordkey::kWide) == 0;
+  letters = bits & ~wordkey::kWide;
   return true;
 }
 #endif
 
 }  // namespace
+
+void DictionaryBuilder::MakeTables() {
+#if defined(__SSE2__)
+  static std::once_flag made;
+  std::call_once(made, [] {
+    for (char32_t c = 0x80; c < 0x800; ++c) {
+      twoByteChars[c] = wordkey::WideBits(c) | (text::HasNfcBoundaryBefore(c) ? 0 : wordkey::kWide);
+    }
+  });
+#endif
+}
 
 DictionaryBuilder::Added DictionaryBuilder::AddWide(std::string_view line, wordkey::Key32 gathered,
                                                     bool padded) {

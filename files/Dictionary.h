@@ -269,6 +269,8 @@ class DictionaryBuilder {
  public:
   enum class Added : std::uint8_t { word, notAWord, full, notText };
 
+  DictionaryBuilder() { MakeTables(); }
+
   // Sizes the storage for a file of `fileBytes` bytes at most, so reading it
   // never reallocates; the unused rest is given back by Finish.
   void Reserve(std::uint64_t fileBytes);
@@ -384,6 +386,8 @@ class DictionaryBuilder {
   // gathering tables see them. With `padded`, 16 bytes past the line's end can
   // be read too (LineReader's lines have them).
   [[gnu::noinline]] Added AddWide(std::string_view line, wordkey::Key32 gathered, bool padded);
+  // Makes the look-up table AddWide uses, once for the program.
+  static void MakeTables();
   // The slot of a letter past z: 26 on, in the order the letters came.
   std::size_t WideSlot(char32_t letter);
   // Where the words of each slot go: a to z in order, then the letters past z
