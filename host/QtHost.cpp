@@ -135,6 +135,16 @@ class FileDialog final : public QFileDialog {
     }
   }
 
+  // Does now what showing the dialog would do first: styles it, lays it out,
+  // and makes its window on the screen's side, still unmapped. Only for this
+  // top-level window: asking for the window ID instead would make every
+  // control of the main window a window of its own.
+  void MakeReady() {
+    ensurePolished();
+    adjustSize();
+    create();
+  }
+
  protected:
   void accept() override {
     // selectFile drops whatever else the file list has selected.
@@ -426,9 +436,7 @@ void QtHost::PrepareDialogs() {
     std::unique_ptr<QFileDialog>& ready = ready_[save ? 1 : 0];
     if (ready) continue;
     ready = MakeDialog(save);
-    // Styled and laid out now, which showing it would do first.
-    ready->ensurePolished();
-    ready->adjustSize();
+    static_cast<FileDialog*>(ready.get())->MakeReady();
     // One at a time, so the user waits for one at most.
     prepare_.start();
     return;
