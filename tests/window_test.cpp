@@ -32,6 +32,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "app/MainWindow.h"
 #include "host/QtHost.h"
@@ -729,6 +730,36 @@ TEST_F(Dialogs, ChosenFileNameComesBack) {
   App app;
   const QString file = Home() + "/words.txt";
   EXPECT_EQ(Run(app, true, file).result, file.toStdString());
+}
+
+// While the user is idle after a dialog, the next ones are made ahead, each
+// with its own window (unmapped), so opening one only has to show it. The main
+// window's controls stay drawn inside the main window: none of them is made a
+// native window of its own on the way.
+TEST_F(Dialogs, DialogsMadeAheadHaveTheirWindowAndLeaveTheControlsAlone) {
+  App app;
+  Run(app, false);
+  std::vector<QFileDialog*> ahead;
+  ASSERT_TRUE(QTest::qWaitFor([&] {
+    ahead.clear();
+    for (QWidget* w : QApplication::topLevelWidgets()) {
+      if (auto* d = qobject_cast<QFileDialog*>(w)) ahead.push_back(d);
+    }
+    return ahead.size() == 2;
+  }));
+  for (QFileDialog* d : ahead) {
+    SCOPED_TRACE(d->windowTitle().toStdString());
+    EXPECT_FALSE(d->isVisible());
+    EXPECT_NE(d->windowHandle(), nullptr);
+  }
+  for (QWidget* w : app.window.findChildren<QWidget*>()) {
+    if (w->isWindow()) continue;  // the dialogs, whose parent the window is
+    SCOPED_TRACE(w->objectName().toStdString());
+    EXPECT_FALSE(w->testAttribute(Qt::WA_NativeWindow));
+    EXPECT_EQ(w->internalWinId(), WId{0});
+  }
+  // And the one made ahead serves the next opening.
+  EXPECT_EQ(Run(app, true).title, "Save Output");
 }
 
 // A dialog's pop-ups (the file-name box's completion list is one) close with the
