@@ -24,8 +24,9 @@ checks=(
   appstream                 # checks the software-centre entry
   man-db                    # checks the manual page (with groff-base)
   # The desktop tests: a virtual X server, a window manager, hands on the
-  # keyboard and mouse, window and screen readers, and a dark theme.
-  xvfb openbox xdotool x11-utils imagemagick qt6ct
+  # keyboard (and spare keys on its keymap) and mouse, window and screen
+  # readers, and a dark theme.
+  xvfb openbox xdotool x11-utils x11-xserver-utils imagemagick qt6ct
   wspanish wfrench wngerman  # word lists in other languages, for the desktop tests and benchmarks
   # The Wayland case: a headless compositor and keys typed into it.
   sway wtype

@@ -9,12 +9,16 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <sstream>
 #include <thread>
+
+#include <QString>
 
 extern char** environ;
 
@@ -134,7 +138,37 @@ std::optional<std::string> Desktop::X(const std::vector<std::string>& argv) cons
   return ReadAll(out);
 }
 
+void Desktop::KeepOnKeymap(const std::string& text) const {
+  if (!spareKeysRead_) {
+    spareKeysRead_ = true;
+    // "keycode  93 =" with nothing after it is a spare key; the lowest
+    // keycode the server has is left alone.
+    std::istringstream map(X({"xmodmap", "-pke"}).value_or(""));
+    for (std::string line; std::getline(map, line);) {
+      std::istringstream words(line);
+      std::string keycode, equals, more;
+      int code = 0;
+      if (words >> keycode >> code >> equals && keycode == "keycode" && equals == "=" &&
+          !(words >> more) && code > 8) {
+        spareKeys_.push_back(code);
+      }
+    }
+  }
+  for (const char32_t c : QString::fromStdString(text).toUcs4()) {
+    if (c < 0x80 || onKeymap_.count(c) != 0 || spareKeys_.empty()) continue;
+    // Latin-1's characters have keysyms of their own number, the rest
+    // 0x1000000 plus theirs.
+    char keysym[16];
+    std::snprintf(keysym, sizeof keysym, "0x%x", c < 0x100 ? c : 0x1000000 | c);
+    const std::string key = std::to_string(spareKeys_.back());
+    if (!X({"xmodmap", "-e", "keycode " + key + " = " + keysym + " " + keysym})) continue;
+    spareKeys_.pop_back();
+    onKeymap_.insert(c);
+  }
+}
+
 void Desktop::Type(const std::string& text, int msPerKey) const {
+  KeepOnKeymap(text);
   // xdotool reads the text in its locale's encoding: UTF-8, whatever the test's.
   X({"env", "LC_ALL=C.UTF-8", "xdotool", "type", "--delay", std::to_string(msPerKey), text});
 }
@@ -184,6 +218,41 @@ QImage Desktop::Screenshot() const {
 
 bool Desktop::WaitFor(const std::function<bool()>& done, std::chrono::milliseconds limit) {
   return processes::WaitFor(done, limit);
+}
+
+bool Desktop::WaitUntilIdle(std::chrono::milliseconds quiet,
+                            std::chrono::milliseconds limit) const {
+  // User and system time, in clock ticks: fields 14 and 15 of /proc/PID/stat,
+  // counted after the command's closing parenthesis (the command may hold spaces).
+  auto ticks = [this]() -> long long {
+    std::ifstream stat("/proc/" + std::to_string(program_) + "/stat");
+    std::string text((std::istreambuf_iterator<char>(stat)), std::istreambuf_iterator<char>());
+    const std::size_t close = text.rfind(')');
+    if (close == std::string::npos) return -1;
+    std::istringstream fields(text.substr(close + 2));
+    std::string field;
+    long long total = 0;
+    for (int i = 3; i <= 15 && fields >> field; ++i) {
+      if (i >= 14) total += std::atoll(field.c_str());
+    }
+    return total;
+  };
+  if (program_ <= 0) return false;
+  const auto end = std::chrono::steady_clock::now() + limit;
+  long long last = ticks();
+  auto still = std::chrono::steady_clock::now();
+  while (std::chrono::steady_clock::now() < end) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    const long long now = ticks();
+    if (now < 0) return false;  // the program is gone
+    if (now != last) {
+      last = now;
+      still = std::chrono::steady_clock::now();
+    } else if (std::chrono::steady_clock::now() - still >= quiet) {
+      return true;
+    }
+  }
+  return false;
 }
 
 std::optional<std::string> Desktop::WaitForWindow(const std::string& title) const {

@@ -6,6 +6,7 @@
 #include <functional>
 #include <map>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -49,7 +50,8 @@ class Desktop {
   // returns what it printed, or nothing if it failed.
   std::optional<std::string> X(const std::vector<std::string>& argv) const;
 
-  // Real input, to whichever window has the keyboard focus.
+  // Real input, to whichever window has the keyboard focus. Characters the
+  // keyboard layout lacks are put on spare keys first (see KeepOnKeymap).
   void Type(const std::string& text, int msPerKey = 30) const;
   void Keys(const std::vector<std::string>& keys) const;
   void Click(QPoint screenPoint) const;
@@ -68,8 +70,22 @@ class Desktop {
                       std::chrono::milliseconds limit = std::chrono::seconds(10));
   // Waits for a window of the program with this exact title to be on screen.
   std::optional<std::string> WaitForWindow(const std::string& title) const;
+  // Waits until the program has used no processor time for `quiet`, as a
+  // person waits for a long load's count to settle before typing on (keys
+  // meant for the next step would otherwise meet a disabled button). False if
+  // it is still busy after `limit`.
+  bool WaitUntilIdle(std::chrono::milliseconds quiet = std::chrono::milliseconds(300),
+                     std::chrono::milliseconds limit = std::chrono::seconds(30)) const;
 
  private:
+  // xdotool types a character the layout lacks by binding it to a spare key
+  // for that one key press and unbinding it at once, and a busy program that
+  // looks the key up after the unbinding gets no character at all. So each
+  // such character gets a spare key of its own for the session, as a layout
+  // that has it would give it one; only when none is left does xdotool do it
+  // its way.
+  void KeepOnKeymap(const std::string& text) const;
+
   std::string error_;
   std::string display_;
   std::string scratch_;  // XDG_RUNTIME_DIR, HOME and the window manager's config
@@ -77,4 +93,7 @@ class Desktop {
   pid_t manager_ = -1;
   pid_t program_ = -1;
   std::string window_;
+  mutable std::set<char32_t> onKeymap_;
+  mutable std::vector<int> spareKeys_;
+  mutable bool spareKeysRead_ = false;
 };

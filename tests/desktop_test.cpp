@@ -223,6 +223,9 @@ TEST_F(DesktopTest, AccentedWordsFoundInDebiansListsAndSavedAsUtf8) {
       continue;
     }
     ChooseInDialog("alt+l", "Load Dictionary", r.list);
+    // A list of a few hundred thousand words takes a moment, the more so on a
+    // busy machine; Find waits for it, and so does a person.
+    EXPECT_TRUE(D().WaitUntilIdle()) << "still loading";
     if (first) {
       // Mouse click on "Spell Check", then into the input box.
       D().Click(Place(client_, 60 + 120, 1500 + 240, 1800, 300).topLeft() + QPoint(40, 10));
