@@ -14,15 +14,18 @@
 #          after a dialog closed, and the words typed next that did not reach
 #          the input box whole.
 #        BUSY=N runs N bounded CPU burners meanwhile (default 0 for open, 3 for trials).
+#        PAUSE=S waits S seconds after each dialog of `open` has closed, as a
+#          person would before the next access key (default 0: at once).
 # PROGRAM defaults to build/default/app/tarnwick (after a build of the default preset).
 set -euo pipefail
 . "$(dirname "$0")/xserver.sh"
 mode=${1:-}
-[ "$mode" = open ] || [ "$mode" = trials ] || { sed -n '2,18p' "$0" >&2; exit 2; }
+[ "$mode" = open ] || [ "$mode" = trials ] || { sed -n '2,19p' "$0" >&2; exit 2; }
 runs=${2:-15}
 program=$(realpath "${3:-$(dirname "$0")/../build/default/app/tarnwick}")
 if [ "$mode" = open ]; then busy=${BUSY:-0}; else busy=${BUSY:-3}; fi
 delay=${DELAY:-8}
+pause=${PAUSE:-0}
 for tool in Xvfb openbox xdotool xprop; do
   command -v $tool >/dev/null || { echo "$tool is missing (./scripts/deps.sh --all)" >&2; exit 1; }
 done
@@ -109,6 +112,7 @@ close_dialog() {
   xdotool key Escape
   wait_gone "$1" 5 || { echo "the $1 dialog did not close" >&2; exit 1; }
   wait_active "$main"
+  sleep "$pause"
 }
 
 summary() {  # name, then the values
