@@ -26,18 +26,8 @@ program=$(realpath "${3:-$(dirname "$0")/../build/default/app/tarnwick}")
 if [ "$mode" = open ]; then busy=${BUSY:-0}; else busy=${BUSY:-3}; fi
 delay=${DELAY:-8}
 pause=${PAUSE:-0}
-for tool in Xvfb openbox xdotool xprop; do
-  command -v $tool >/dev/null || { echo "$tool is missing (./scripts/deps.sh --all)" >&2; exit 1; }
-done
-
-scratch=$(mktemp -d /tmp/tarnwick-dialogs-XXXXXX)
-pids=()
-cleanup() {
-  for p in "${pids[@]}"; do kill "$p" 2>/dev/null || true; done
-  wait 2>/dev/null || true
-  rm -rf "$scratch"
-}
-trap cleanup EXIT
+require_tools Xvfb openbox xdotool xprop
+make_scratch dialogs
 
 # A home folder with subfolders, the word lists and the results in folders of their own.
 home=$scratch/home

@@ -28,20 +28,8 @@ bare=$(realpath "${BARE:-build/default/bench/bare_window}")
 for p in "${programs[@]}" "$bare"; do
   [ -x "$p" ] || { echo "$p is missing: build it first (cmake --build --preset default)" >&2; exit 2; }
 done
-for tool in Xvfb openbox xdotool xprop; do
-  command -v "$tool" >/dev/null || { echo "$tool is missing: ./scripts/deps.sh --all" >&2; exit 2; }
-done
-
-scratch=$(mktemp -d /tmp/tarnwick-startup-XXXXXX)
-mkdir -p "$scratch/home" "$scratch/run"
-chmod 700 "$scratch/run"
-pids=()
-cleanup() {
-  for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null || true; done
-  wait 2>/dev/null || true
-  rm -rf "$scratch"
-}
-trap cleanup EXIT
+require_tools Xvfb openbox xdotool xprop
+make_scratch startup
 
 if [ -n "${STARTUP_DISPLAY:-}" ]; then
   display=$STARTUP_DISPLAY

@@ -9,6 +9,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -29,6 +30,7 @@ namespace fs = std::filesystem;
 using processes::BaseEnvironment;
 using processes::ReadAll;
 using processes::Running;
+using processes::RunTool;
 using processes::Spawn;
 using processes::Stop;
 
@@ -122,23 +124,11 @@ void Desktop::Quit() {
 }
 
 std::optional<std::string> Desktop::X(const std::vector<std::string>& argv) const {
-  // Bounded like every wait here: a tool that hangs fails the step instead.
-  std::vector<std::string> command = {"timeout", "10"};
-  command.insert(command.end(), argv.begin(), argv.end());
-  std::vector<std::string> env = BaseEnvironment();
-  env.push_back("DISPLAY=" + display_);
-  const std::string out = scratch_ + "/x.out";
-  fs::remove(out);
-  const pid_t pid = Spawn(command, env, out);
-  int status = 0;
-  if (pid < 0 || waitpid(pid, &status, 0) != pid || !WIFEXITED(status) ||
-      WEXITSTATUS(status) != 0) {
-    return std::nullopt;
-  }
-  return ReadAll(out);
+  return RunTool(argv, {"DISPLAY=" + display_}, scratch_ + "/x.out");
 }
 
 void Desktop::KeepOnKeymap(const std::string& text) const {
+  if (std::all_of(text.begin(), text.end(), [](char c) { return (c & 0x80) == 0; })) return;
   if (!spareKeysRead_) {
     spareKeysRead_ = true;
     // "keycode  93 =" with nothing after it is a spare key; the lowest

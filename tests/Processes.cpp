@@ -98,6 +98,23 @@ std::string ReadAll(const std::string& path) {
   return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
+std::optional<std::string> RunTool(const std::vector<std::string>& argv,
+                                   const std::vector<std::string>& env, const std::string& out) {
+  // A tool that hangs fails the step instead.
+  std::vector<std::string> command = {"timeout", "10"};
+  command.insert(command.end(), argv.begin(), argv.end());
+  std::vector<std::string> vars = BaseEnvironment();
+  vars.insert(vars.end(), env.begin(), env.end());
+  std::filesystem::remove(out);
+  const pid_t pid = Spawn(command, vars, out);
+  int status = 0;
+  if (pid < 0 || waitpid(pid, &status, 0) != pid || !WIFEXITED(status) ||
+      WEXITSTATUS(status) != 0) {
+    return std::nullopt;
+  }
+  return ReadAll(out);
+}
+
 std::string MakeScratch(const std::string& prefix, std::string& error) {
   std::string folder = "/tmp/" + prefix + "-XXXXXX";
   if (mkdtemp(folder.data()) == nullptr) {

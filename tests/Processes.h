@@ -36,6 +36,11 @@ bool WaitFor(const std::function<bool()>& done,
 // sanitizers' settings where the build has them.
 std::vector<std::string> BaseEnvironment();
 std::string ReadAll(const std::string& path);
+// Runs a tool (xdotool, swaymsg, ...) with the base environment plus `env`,
+// bounded to 10 seconds like every wait here, and returns what it printed
+// (written by way of `out`, a file), or nothing if it failed or hung.
+std::optional<std::string> RunTool(const std::vector<std::string>& argv,
+                                   const std::vector<std::string>& env, const std::string& out);
 // Makes a scratch folder /tmp/PREFIX-XXXXXX with a `home` folder and a private
 // (0700) `run` folder for a session's runtime files. Empty, with `error` set,
 // when it cannot.

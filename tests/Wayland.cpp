@@ -31,6 +31,7 @@ using namespace std::chrono_literals;
 using processes::BaseEnvironment;
 using processes::ReadAll;
 using processes::Running;
+using processes::RunTool;
 using processes::Spawn;
 using processes::Stop;
 using processes::User;
@@ -143,20 +144,7 @@ bool Wayland::Launch(const std::string& program, const std::string& title) {
 
 std::optional<std::string> Wayland::Run(const std::vector<std::string>& argv,
                                         const std::vector<std::string>& env) const {
-  // Bounded like every wait here: a tool that hangs fails the step instead.
-  std::vector<std::string> command = {"timeout", "10"};
-  command.insert(command.end(), argv.begin(), argv.end());
-  std::vector<std::string> vars = BaseEnvironment();
-  vars.insert(vars.end(), env.begin(), env.end());
-  const std::string out = scratch_ + "/tool.out";
-  fs::remove(out);
-  const pid_t pid = Spawn(command, vars, out);
-  int status = 0;
-  if (pid < 0 || waitpid(pid, &status, 0) != pid || !WIFEXITED(status) ||
-      WEXITSTATUS(status) != 0) {
-    return std::nullopt;
-  }
-  return ReadAll(out);
+  return RunTool(argv, env, scratch_ + "/tool.out");
 }
 
 std::optional<std::string> Wayland::Sway(const std::vector<std::string>& args) const {
