@@ -17,9 +17,11 @@
 // It owns all search state (the fields below, under the names the rest of the
 // program uses) and every procedure: the search driver, the letter arrangements,
 // the dictionary matching, the dictionary load, the save and the statistics
-// tick. Its methods are defined in the folder of their subsystem (search/,
-// files/, stats/). It reaches the screen, the clock, the dialogs and the event
-// pump only through its Host, and knows nothing of widgets.
+// tick. Its methods live in search/, one file a concern (LoadDictionary.cpp,
+// SaveOutput.cpp, StatsTick.cpp, ...); the reading and writing of word files
+// they drive lives in files/ and knows nothing of frmMain. It reaches the
+// screen, the clock, the dialogs and the event pump only through its Host,
+// and knows nothing of widgets.
 //
 // Everything runs on one thread; user actions arrive through the Events
 // interface, either when idle or nested inside the work's calls to DoEvents.
