@@ -44,12 +44,16 @@ std::pair<std::size_t, std::size_t> Fit(std::string_view text, std::size_t room)
 
 }  // namespace
 
-void Host::SetText(Control c, std::string_view text) {
-  ControlState& s = state(c);
+void Host::Assign(ControlState& s, std::string_view text) {
   const auto [bytes, chars] = Fit(text, s.maxLength);
   s.text.assign(text.substr(0, bytes));
   s.chars = chars;
   s.numberPending = false;
+}
+
+void Host::SetText(Control c, std::string_view text) {
+  ControlState& s = state(c);
+  Assign(s, text);
   s.dirty = true;
 }
 
@@ -107,11 +111,9 @@ void Host::UserCheck(Control c, std::int32_t value) {
 }
 
 void Host::UserEdit(Control c, std::string_view text) {
-  ControlState& s = state(c);
-  const auto [bytes, chars] = Fit(text, s.maxLength);
-  s.text.assign(text.substr(0, bytes));
-  s.chars = chars;
-  s.numberPending = false;
+  // The widget shows the edit already: the mirror takes it without marking
+  // the control for the next sync.
+  Assign(state(c), text);
   if (events_ != nullptr) events_->Change(c);
 }
 

@@ -170,6 +170,8 @@ class Host {
   Events* events_ = nullptr;
 
  private:
+  // Sets the text to as much of `text` as fits the control's limit.
+  static void Assign(ControlState& s, std::string_view text);
   void AppendSlow(ControlState& s, std::string_view text);
   void AppendLineSlow(ControlState& s, std::string_view text);
   void WriteNumber(Control c) const;

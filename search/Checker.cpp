@@ -179,16 +179,21 @@ void frmMain::Checker(std::string_view Word) {
   const bool keyed = dictKeys.size() == static_cast<std::size_t>(words);
   // Shorter words are fixed for the search: chkShort is disabled while it runs.
   const bool shorter = blnShort;
+  // One letter's range; false once the search is stopped. Both bounds are
+  // taken once, and held inside the list.
+  auto check = [&](std::int32_t from, std::int32_t to) {
+    const std::int32_t first = std::clamp(from, 0, words);
+    const std::int32_t last = std::clamp(to, 0, words);
+    if (shorter) {
+      return keyed ? CheckRange<true, true>(input, first, last)
+                   : CheckRange<true, false>(input, first, last);
+    }
+    return keyed ? CheckRange<false, true>(input, first, last)
+                 : CheckRange<false, false>(input, first, last);
+  };
   for (int i = 0; i < 26; ++i) {
     if (!input.has[static_cast<unsigned char>('a' + i)]) continue;
-    // Both bounds are taken once, and held inside the list.
-    const std::int32_t first = std::clamp(lngIndex[i], 0, words);
-    const std::int32_t last = std::clamp(lngIndex[i + 1], 0, words);
-    const bool going = shorter ? (keyed ? CheckRange<true, true>(input, first, last)
-                                        : CheckRange<true, false>(input, first, last))
-                               : (keyed ? CheckRange<false, true>(input, first, last)
-                                        : CheckRange<false, false>(input, first, last));
-    if (!going) return;
+    if (!check(lngIndex[i], lngIndex[i + 1])) return;
   }
   // Then the letters past z that the input holds, each found by a binary search.
   for (const InputLetters::Wide& c : input.wide) {
@@ -196,13 +201,7 @@ void frmMain::Checker(std::string_view Word) {
         std::lower_bound(wideIndex.begin(), wideIndex.end(), c.letter,
                          [](const LetterRange& r, char32_t letter) { return r.letter < letter; });
     if (range == wideIndex.end() || range->letter != c.letter) continue;
-    const std::int32_t first = std::clamp(range->first, 0, words);
-    const std::int32_t last = std::clamp(range->end, 0, words);
-    const bool going = shorter ? (keyed ? CheckRange<true, true>(input, first, last)
-                                        : CheckRange<true, false>(input, first, last))
-                               : (keyed ? CheckRange<false, true>(input, first, last)
-                                        : CheckRange<false, false>(input, first, last));
-    if (!going) return;
+    if (!check(range->first, range->end)) return;
   }
 }
 
