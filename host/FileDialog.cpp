@@ -1,0 +1,64 @@
+#include "host/FileDialog.h"
+
+#include <QAbstractItemView>
+#include <QCompleter>
+#include <QDir>
+#include <QFileInfo>
+#include <QKeyEvent>
+#include <QLineEdit>
+
+FileDialog::FileDialog(QWidget* parent, const QString& title, const QString& folder, bool save)
+    : QFileDialog(parent, title, folder), save_(save) {
+  setNameFilter(QStringLiteral("Text (*.txt)"));
+  setAcceptMode(save ? AcceptSave : AcceptOpen);
+  setFileMode(save ? AnyFile : ExistingFile);
+  nameBox_ = findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+  // The completer filters its list's keys itself; a filter installed after
+  // its own sees them first.
+  if (nameBox_ != nullptr && nameBox_->completer() != nullptr) {
+    list_ = nameBox_->completer()->popup();
+    list_->installEventFilter(this);
+  }
+}
+
+void FileDialog::MakeReady() {
+  ensurePolished();
+  adjustSize();
+  create();
+}
+
+void FileDialog::accept() {
+  // selectFile drops whatever else the file list has selected.
+  const QString typed = Typed();
+  if (!typed.isEmpty()) selectFile(typed);
+  QFileDialog::accept();
+}
+
+bool FileDialog::eventFilter(QObject* watched, QEvent* event) {
+  if (watched != list_ || event->type() != QEvent::KeyPress) {
+    return QFileDialog::eventFilter(watched, event);
+  }
+  const auto* key = static_cast<QKeyEvent*>(event);
+  if ((key->key() != Qt::Key_Return && key->key() != Qt::Key_Enter) ||
+      (key->modifiers() & ~Qt::KeypadModifier) != Qt::NoModifier) {
+    return false;
+  }
+  const QFileInfo typed(Typed());
+  const bool chosen =
+      save_ ? typed.isDir() || QFileInfo(typed.absolutePath()).isDir() : typed.exists();
+  if (typed.filePath().isEmpty() || !chosen) return false;
+  // Closed as the completer closes it on Enter, before the dialog acts.
+  list_->hide();
+  accept();
+  return true;
+}
+
+QString FileDialog::Typed() const {
+  const QString text = nameBox_ != nullptr ? nameBox_->text() : QString();
+  if (text.isEmpty() || text == QLatin1String("..") || text.startsWith(QLatin1Char('~')) ||
+      text.contains(QLatin1Char('*')) || text.contains(QLatin1Char('?')) ||
+      text.contains(QLatin1Char('"'))) {
+    return {};
+  }
+  return QDir::cleanPath(directory().absoluteFilePath(text));
+}
