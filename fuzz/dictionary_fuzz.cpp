@@ -18,7 +18,7 @@
 // few bytes, so that lines and the bytes of a character fall across block
 // edges: the lines as read as UTF-8 and again as 8-bit text, what the collector
 // makes of each line (a word, no word, or not UTF-8), and the load's loop with
-// each way of gathering letters the CPU can run. Then dictionary searches run
+// each line kernel the CPU can run. Then dictionary searches run
 // in both modes ("Allow Shorter Words" off and on), with and without the keys
 // the load made, on inputs of one to ten characters in normal form C drawn from
 // the bytes (read as 8-bit text and as UTF-8) and from the words, and every
@@ -49,7 +49,9 @@
 #include <string_view>
 #include <vector>
 
-#include "files/Dictionary.h"
+#include "files/DictionaryBuilder.h"
+#include "files/LetterGathering.h"
+#include "files/LineReader.h"
 #include "files/WordKey.h"
 #include "tests/Harness.h"
 
@@ -511,12 +513,11 @@ void CheckSmallBlocks(const std::string& file, std::size_t block, std::string_vi
                Grouped(std::move(words)));
   }
 
-  // The load's own loop, which decides what the file is, with each letter
-  // gathering this CPU can run.
-  for (LetterGathering g : {LetterGathering::portable, LetterGathering::avx2}) {
+  // The load's own loop, which decides what the file is, with each line
+  // kernel this CPU can run.
+  for (LetterGathering g : RunnableGatherings()) {
     SetLetterGathering(g);
-    const std::string what =
-        inBlocks + ", " + (CurrentLetterGathering() == LetterGathering::avx2 ? "AVX2" : "portable");
+    const std::string what = inBlocks + ", " + GatheringName(CurrentLetterGathering());
     LineReader lineReader(block);
     Require(lineReader.Open(file).empty(), "the word file did not open");
     DictionaryBuilder lineBuilder;

@@ -14,9 +14,16 @@
 #include <tuple>
 #include <vector>
 
-#include "files/Dictionary.h"
+#include "files/DictionaryBuilder.h"
+#include "files/LetterGathering.h"
+#include "files/LineReader.h"
 #include "tests/Utf8.h"
 #include "tests/WordFiles.h"
+
+// Names the kernel in test listings (found by argument-dependent lookup).
+void PrintTo(LetterGathering g, std::ostream* os) {
+  *os << GatheringName(g);
+}
 
 namespace {
 
@@ -150,11 +157,20 @@ const FileCase kFiles[] = {
     {"only_blank_lines", "\r\n\r\n\n\r", {}, Slots({}, 0)},
 };
 
+// Sets the line kernel a load runs, and gives back the program's own choice
+// when a test ends.
+struct GatheringFor {
+  explicit GatheringFor(LetterGathering g) { SetLetterGathering(g); }
+  ~GatheringFor() { SetLetterGathering(LetterGathering::automatic); }
+};
+
 // A file read by the loader's own parts with blocks of `block` bytes, as a
-// load does with its large ones: whether it was read as 8-bit text, and the
-// dictionary made of it.
+// load does with its large ones, and with line kernel `kernel`: whether it was
+// read as 8-bit text, and the dictionary made of it.
 struct ReadInBlocks {
-  ReadInBlocks(const std::string& file, std::size_t block) : reader(block) {
+  ReadInBlocks(const std::string& file, std::size_t block,
+               LetterGathering kernel = LetterGathering::automatic)
+      : chosen(kernel), reader(block) {
     EXPECT_EQ(reader.Open(file), "");
     EXPECT_EQ(builder.AddLines(reader, [] { return true; }), DictionaryBuilder::Read::end);
     EXPECT_EQ(reader.Error(), "");
@@ -163,6 +179,7 @@ struct ReadInBlocks {
       words.emplace_back(dictionary.words(i));
     }
   }
+  GatheringFor chosen;
   LineReader reader;
   DictionaryBuilder builder;
   Dictionary dictionary;
@@ -191,12 +208,14 @@ TEST_P(FileShapes, ReadsTheSameWhateverTheBlockSize) {
   const FileCase& c = GetParam();
   TempFolder folder;
   const std::string file = folder.Write("words.txt", c.bytes);
-  for (std::size_t block : {std::size_t{1}, std::size_t{2}, std::size_t{3}, std::size_t{7}}) {
-    SCOPED_TRACE(block);
-    const ReadInBlocks read(file, block);
-    EXPECT_EQ(read.words, c.words);
-    EXPECT_EQ(read.dictionary.index, c.index);
-    EXPECT_EQ(Ranges(read.dictionary.wide), Ranges(c.wide));
+  for (LetterGathering kernel : RunnableGatherings()) {
+    for (std::size_t block : {std::size_t{1}, std::size_t{2}, std::size_t{3}, std::size_t{7}}) {
+      SCOPED_TRACE(std::string(GatheringName(kernel)) + ", block " + std::to_string(block));
+      const ReadInBlocks read(file, block, kernel);
+      EXPECT_EQ(read.words, c.words);
+      EXPECT_EQ(read.dictionary.index, c.index);
+      EXPECT_EQ(Ranges(read.dictionary.wide), Ranges(c.wide));
+    }
   }
 }
 
@@ -266,13 +285,7 @@ TEST(Dictionary, LinesSplitAcrossBlockEdges) {
   }
 }
 
-// --- the letter gathering chosen for the CPU ---------------------------------------
-
-// Restores the gathering the program chooses itself when a test ends.
-struct GatheringFor {
-  explicit GatheringFor(LetterGathering g) { SetLetterGathering(g); }
-  ~GatheringFor() { SetLetterGathering(LetterGathering::automatic); }
-};
+// --- the line kernel chosen for the CPU -----------------------------------------------
 
 class Gatherings : public testing::TestWithParam<LetterGathering> {};
 
@@ -352,18 +365,8 @@ TEST_P(Gatherings, EveryByteGivesTheKeyOfItsWord) {
 
 INSTANTIATE_TEST_SUITE_P(Dictionary, Gatherings,
                          testing::Values(LetterGathering::automatic, LetterGathering::portable,
-                                         LetterGathering::avx2),
-                         [](const auto& info) {
-                           switch (info.param) {
-                             case LetterGathering::automatic:
-                               return std::string("automatic");
-                             case LetterGathering::portable:
-                               return std::string("portable");
-                             case LetterGathering::avx2:
-                               return std::string("avx2");
-                           }
-                           return std::string("unknown");
-                         });
+                                         LetterGathering::sse2, LetterGathering::avx2),
+                         [](const auto& info) { return std::string(GatheringName(info.param)); });
 
 // --- lists in every alphabet and encoding ----------------------------------------
 
@@ -552,12 +555,14 @@ TEST(Dictionary, BadUtf8MakesTheFile8BitAndLosesNoLine) {
       Words expected = {"apple", "zz" + eightBit(b.bad)};
       if (!last) expected.push_back("zebra");
       // "Ã©tÃ©": Ã is a capital, so that line is no word once read as 8-bit.
-      for (std::size_t block : {std::size_t{1}, std::size_t{3}, LineReader::kDefaultBlock}) {
-        SCOPED_TRACE(block);
-        TempFolder folder;
-        const ReadInBlocks read(folder.Write("bad.txt", bytes), block);
-        EXPECT_TRUE(read.reader.EightBit());
-        EXPECT_EQ(read.words, expected);
+      for (LetterGathering kernel : RunnableGatherings()) {
+        for (std::size_t block : {std::size_t{1}, std::size_t{3}, LineReader::kDefaultBlock}) {
+          SCOPED_TRACE(std::string(GatheringName(kernel)) + ", block " + std::to_string(block));
+          TempFolder folder;
+          const ReadInBlocks read(folder.Write("bad.txt", bytes), block, kernel);
+          EXPECT_TRUE(read.reader.EightBit());
+          EXPECT_EQ(read.words, expected);
+        }
       }
     }
   }
