@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <fstream>
 #include <initializer_list>
+#include <iterator>
 #include <ostream>
 #include <string>
 #include <tuple>
@@ -19,6 +20,7 @@
 #include "files/LineReader.h"
 #include "tests/Utf8.h"
 #include "tests/WordFiles.h"
+#include "tests/plain/PlainReading.h"
 
 // Names the kernel in test listings (found by argument-dependent lookup).
 void PrintTo(LetterGathering g, std::ostream* os) {
@@ -289,36 +291,24 @@ TEST(Dictionary, LinesSplitAcrossBlockEdges) {
 
 class Gatherings : public testing::TestWithParam<LetterGathering> {};
 
-// The words of these lines (UTF-8) as a load groups them: those that begin
-// with a lower-case letter, a to z first, then the letters past z in code
-// point order, each letter's in file order.
-Words Grouped(const Words& lines) {
+// The words a load makes of `bytes`, by the plain reading (tests/plain).
+Words PlainWords(std::string_view bytes) {
   Words words;
-  for (const std::string& line : lines) {
-    if (!line.empty() && text::IsLowerLetter(FirstLetter(line))) words.push_back(line);
-  }
-  std::stable_sort(words.begin(), words.end(), [](const std::string& x, const std::string& y) {
-    return FirstLetter(x) < FirstLetter(y);
-  });
+  for (const plain::Word& w : plain::Read(bytes).words) words.push_back(w.utf8);
   return words;
 }
 
 // Lines of 1 to 20 characters with `c` at every place, so that short lines
 // meet the whole-line code and the bytes after them (the next line's) must be
 // left out. `fill` gives the other characters.
-void AddLinesWith(const std::string& c, int fill, std::string& bytes, Words& lines,
-                  const std::string& asRead) {
+void AddLinesWith(const std::string& c, int fill, std::string& bytes) {
   for (std::size_t length = 1; length <= 20; ++length) {
     for (std::size_t at = 0; at<length; at += length> 3 ? length / 3 : 1) {
       const std::string letter(1, char('a' + (fill + length) % 26));
-      std::string line, read;
-      for (std::size_t i = 0; i < length; ++i) {
-        line += i == at ? c : letter;
-        read += i == at ? asRead : letter;
-      }
+      std::string line;
+      for (std::size_t i = 0; i < length; ++i) line += i == at ? c : letter;
       bytes += line;
       bytes += fill % 2 == 0 ? "\r\n" : "\n";
-      lines.push_back(read);
     }
   }
 }
@@ -334,23 +324,20 @@ TEST_P(Gatherings, EveryByteGivesTheKeyOfItsWord) {
   struct File {
     const char* name;
     std::string bytes;
-    Words lines;  // as read, UTF-8
   };
-  File files[2] = {{"8-bit, every byte", {}, {}}, {"UTF-8", {}, {}}};
+  File files[2] = {{"8-bit, every byte", {}}, {"UTF-8", {}}};
   for (int b = 0; b < 256; ++b) {
     if (b == '\r' || b == '\n') continue;
-    std::string read;
-    text::AppendEightBit(read, std::string(1, char(b)));
-    AddLinesWith(std::string(1, char(b)), b, files[0].bytes, files[0].lines, read);
+    AddLinesWith(std::string(1, char(b)), b, files[0].bytes);
   }
   int fill = 0;
   for (const char* c : {"\u00e9", "\u00c9", "\u00df", "\u0436", "\u20ac", "\u4e2d", "\U0001F600",
                         "\U0001D41A", "x", "'"}) {
-    AddLinesWith(c, fill++, files[1].bytes, files[1].lines, c);
+    AddLinesWith(c, fill++, files[1].bytes);
   }
   for (const File& f : files) {
     SCOPED_TRACE(f.name);
-    const Words words = Grouped(f.lines);
+    const Words words = PlainWords(f.bytes);
     TempFolder folder;
     Harness h;
     LoadThroughDialog(h, folder.Write("bytes.txt", f.bytes));
@@ -832,16 +819,10 @@ TEST(Dictionary, SystemWordListLoadsAsItIs) {
   // LF line ends, capitalised names, apostrophes and a few accented words
   // (UTF-8): the words are the lines that begin with a lower-case letter, a
   // to z first, then those past z (éclair) in file order.
-  Words expected, past;
-  for (const std::string& line : FileLines(file)) {
-    if (!line.empty() && line[0] >= 'a' && line[0] <= 'z') expected.push_back(line);
-    if (!line.empty() && line[0] < 0 && text::IsLowerLetter(FirstLetter(line)))
-      past.push_back(line);
-  }
-  std::stable_sort(past.begin(), past.end(), [](const std::string& x, const std::string& y) {
-    return FirstLetter(x) < FirstLetter(y);
-  });
-  expected.insert(expected.end(), past.begin(), past.end());
+  std::ifstream in(file, std::ios::binary);
+  const std::string bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+  const Words expected = PlainWords(bytes);
+  ASSERT_GT(expected.size(), 50000u);
   Harness h;
   LoadThroughDialog(h, file);
 
