@@ -1,5 +1,5 @@
-// Loading a million-line word list (with the letter gathering this CPU gets,
-// and with the portable one) and matching a ten-letter input against it,
+// Loading a million-line word list (with the line kernel this CPU gets, and
+// with each kernel it can run) and matching a ten-letter input against it,
 // through frmMain and the in-memory host, each beside a floor measured in the
 // same run:
 //  - load: reading the whole file and splitting it into lines, into buffers
@@ -15,7 +15,7 @@
 
 #include "bench/Floor.h"
 #include "bench/WordFile.h"
-#include "files/Dictionary.h"
+#include "files/LetterGathering.h"
 #include "files/PageBuffer.h"
 #include "host/MemoryHost.h"
 #include "search/frmMain.h"
@@ -45,10 +45,18 @@ void ReadAndSplit(const std::string& name) {
   benchmark::DoNotOptimize(ends.data());
 }
 
-// With portable:1 the letters are gathered by the code for any CPU, as on a
-// CPU without AVX2; portable:0 is what the program does on this one.
+// kernel:0 is the line kernel the program runs on this CPU; 1, 2 and 3 the
+// portable, SSE2 and AVX2 kernels, as a CPU without SSE2 or AVX2 would run
+// them (files/LetterGathering.h). A kernel this CPU cannot run is skipped.
 void BM_Load(benchmark::State& state) {
-  SetLetterGathering(state.range(0) != 0 ? LetterGathering::portable : LetterGathering::automatic);
+  const auto kernel = static_cast<LetterGathering>(state.range(0));
+  SetLetterGathering(kernel);
+  if (kernel != LetterGathering::automatic && CurrentLetterGathering() != kernel) {
+    SetLetterGathering(LetterGathering::automatic);
+    state.SkipWithError("this CPU cannot run that kernel");
+    return;
+  }
+  state.SetLabel(GatheringName(CurrentLetterGathering()));
   MemoryHost host;
   frmMain form(host);
   AgainstFloor(
@@ -64,13 +72,11 @@ void BM_Load(benchmark::State& state) {
       static_cast<double>(form.strDict.CapacityBytes() - form.strDict.Chars().size() +
                           form.dictKeys.capacity() * sizeof(form.dictKeys[0])) /
       form.lngDictWords;
-  state.counters["avx2"] = CurrentLetterGathering() == LetterGathering::avx2;
   SetLetterGathering(LetterGathering::automatic);
 }
 BENCHMARK(BM_Load)
-    ->ArgName("portable")
-    ->Arg(0)
-    ->Arg(1)
+    ->ArgName("kernel")
+    ->DenseRange(0, 3)
     ->Unit(benchmark::kMillisecond)
     ->Iterations(20);
 

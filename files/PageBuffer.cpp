@@ -12,7 +12,6 @@
 
 namespace {
 
-constexpr std::size_t kHugePage = std::size_t{2} << 20;
 // Mappings at least this big are kept by Recycle; smaller ones cost too few
 // faults to be worth it.
 constexpr std::size_t kKeepAtLeast = std::size_t{1} << 20;

@@ -12,6 +12,12 @@
 // nothing until it is touched, and huge pages make touching it cheap (a 4 KB
 // page fault costs microseconds, and a full 10-letter search touches 128 MB).
 // It does not construct or destroy elements, and it never shrinks except on Release.
+
+// The size of a transparent huge page on x86-64 (and of the usual one on
+// ARM64): mappings of this size or more start on a boundary of it, and the
+// loader sizes and faults in its buffers by it.
+inline constexpr std::size_t kHugePage = std::size_t{2} << 20;
+
 namespace pagebuffer_detail {
 // Maps, grows or shrinks a mapping; throws std::bad_alloc when the system has no room.
 void* Remap(void* old, std::size_t oldBytes, std::size_t newBytes);

@@ -1,14 +1,11 @@
 // Fuzz target: arbitrary bytes as a dictionary file.
 //
 // The bytes go through the Load Dictionary command exactly as a chosen file
-// would, and the loaded list is checked against a plain reading of the same
-// bytes, written here from the rules of a word list without the program's own
-// text code: the file is UTF-8 when every sequence in it is well formed (a
-// byte-order mark at its start dropped), else each byte is one character, of
-// Windows-1252 where that code page has one and of Latin-1 where not; lines end
-// at CR LF, LF or CR; each line is put in normal form C, and it is a word when
-// its first character is a lower-case letter (ICU gives both); the words are
-// grouped by first character in code point order, each group in file order.
+// would, and the loaded list is checked against the plain reading of the same
+// bytes (tests/plain/PlainReading.h, written from the rules of a word list
+// without the program's own text code), and every search against the plain
+// search (tests/plain/PlainMatching.h).
+//
 // Checked: the words and their order, the count, lngIndex and wideIndex (every
 // word in its letter's range, the ranges in order, next to each other and
 // covering the list), and each word's key (its length in characters, capped,
@@ -18,22 +15,18 @@
 // few bytes, so that lines and the bytes of a character fall across block
 // edges: the lines as read as UTF-8 and again as 8-bit text, what the collector
 // makes of each line (a word, no word, or not UTF-8), and the load's loop with
-// each way of gathering letters the CPU can run. Then dictionary searches run
-// in both modes ("Allow Shorter Words" off and on), with and without the keys
-// the load made, on inputs of one to ten characters in normal form C drawn from
-// the bytes (read as 8-bit text and as UTF-8) and from the words, and every
-// report is checked against a character-by-character test of the whole list.
-// One input is the raw bytes, which may not be UTF-8: its search must end and
-// report only dictionary words. Any difference aborts, which the fuzzer records
-// as a finding, as it does any sanitizer report.
+// each line kernel the CPU can run. Then dictionary searches run in both modes ("Allow Shorter
+// Words" off and on), with and without the keys the load made, on inputs of one to ten characters
+// in normal form C drawn from the bytes (read as 8-bit text and as UTF-8) and from the words, and
+// every report is checked against a character-by-character test of the whole list. One input is the
+// raw bytes, which may not be UTF-8: its search must end and report only dictionary words. Any
+// difference aborts, which the fuzzer records as a finding, as it does any sanitizer report.
 //
 // It does not test the window, Stop or Reset (the window and logic suites do),
 // nor the normalisation of typed input (the window's edge does it); the file is
 // a memory file, so a long run writes nothing to disk.
 
 #include <sys/mman.h>
-#include <unicode/uchar.h>
-#include <unicode/unorm2.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -49,13 +42,30 @@
 #include <string_view>
 #include <vector>
 
-#include "files/Dictionary.h"
+#include "files/DictionaryBuilder.h"
+#include "files/LetterGathering.h"
+#include "files/LineReader.h"
 #include "files/WordKey.h"
 #include "tests/Harness.h"
+#include "tests/plain/PlainMatching.h"
+#include "tests/plain/PlainReading.h"
 
 namespace {
 
-using Chars = std::u32string;
+using plain::Chars;
+using plain::DropByteOrderMark;
+using plain::Expected;
+using plain::FromEightBit;
+using plain::FromUtf8;
+using plain::Grouped;
+using plain::KeyOf;
+using plain::LineWord;
+using plain::Nfc;
+using plain::Reading;
+using plain::SplitLines;
+using plain::ToUtf8;
+using plain::Word;
+using plain::Words;
 
 [[noreturn]] void Fail(const std::string& what) {
   std::fprintf(stderr, "dictionary_fuzz: %s\n", what.c_str());
@@ -70,231 +80,6 @@ void Require(bool ok, const char* what) {
 template <typename Message>
 void Require(bool ok, Message what) {
   if (!ok) Fail(what());
-}
-
-// --- the plain reading --------------------------------------------------------
-
-// The code points of `s` when it is well-formed UTF-8. Each sequence is read
-// the long way (its lead byte's length, then its value) and then refused if it
-// is overlong, a surrogate or past U+10FFFF.
-std::optional<Chars> FromUtf8(std::string_view s) {
-  Chars out;
-  for (std::size_t i = 0; i < s.size();) {
-    const auto b = static_cast<unsigned char>(s[i]);
-    std::size_t n;
-    char32_t c, least;
-    if (b < 0x80) {
-      n = 1, c = b, least = 0;
-    } else if ((b & 0xE0) == 0xC0) {
-      n = 2, c = b & 0x1F, least = 0x80;
-    } else if ((b & 0xF0) == 0xE0) {
-      n = 3, c = b & 0x0F, least = 0x800;
-    } else if ((b & 0xF8) == 0xF0) {
-      n = 4, c = b & 0x07, least = 0x10000;
-    } else {
-      return std::nullopt;
-    }
-    if (s.size() - i < n) return std::nullopt;
-    for (std::size_t k = 1; k < n; ++k) {
-      const auto more = static_cast<unsigned char>(s[i + k]);
-      if ((more & 0xC0) != 0x80) return std::nullopt;
-      c = c << 6 | (more & 0x3F);
-    }
-    if (c < least || c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF)) return std::nullopt;
-    out += c;
-    i += n;
-  }
-  return out;
-}
-
-// 8-bit text: a byte below 0x80 or from 0xA0 is the Latin-1 character of its
-// number, and so is each of the five bytes Windows-1252 leaves unassigned (0).
-constexpr char32_t kWindows1252[32] = {
-    0x20AC, 0,      0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
-    0x2039, 0x0152, 0,      0x017D, 0,      0,      0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
-    0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0,      0x017E, 0x0178};
-
-Chars FromEightBit(std::string_view s) {
-  Chars out;
-  for (char ch : s) {
-    const auto b = static_cast<unsigned char>(ch);
-    const char32_t cp1252 = b >= 0x80 && b < 0xA0 ? kWindows1252[b - 0x80] : 0;
-    out += cp1252 != 0 ? cp1252 : char32_t{b};
-  }
-  return out;
-}
-
-std::string ToUtf8(const Chars& chars) {
-  std::string out;
-  for (char32_t c : chars) {
-    if (c < 0x80) {
-      out += static_cast<char>(c);
-    } else if (c < 0x800) {
-      out += static_cast<char>(0xC0 | c >> 6);
-      out += static_cast<char>(0x80 | (c & 0x3F));
-    } else if (c < 0x10000) {
-      out += static_cast<char>(0xE0 | c >> 12);
-      out += static_cast<char>(0x80 | (c >> 6 & 0x3F));
-      out += static_cast<char>(0x80 | (c & 0x3F));
-    } else {
-      out += static_cast<char>(0xF0 | c >> 18);
-      out += static_cast<char>(0x80 | (c >> 12 & 0x3F));
-      out += static_cast<char>(0x80 | (c >> 6 & 0x3F));
-      out += static_cast<char>(0x80 | (c & 0x3F));
-    }
-  }
-  return out;
-}
-
-// `chars` in normal form C, by ICU's normaliser on UTF-16.
-Chars Nfc(const Chars& chars) {
-  static const UNormalizer2* const nfc = [] {
-    UErrorCode status = U_ZERO_ERROR;
-    const UNormalizer2* n = unorm2_getNFCInstance(&status);
-    if (U_FAILURE(status)) Fail(std::string("unorm2_getNFCInstance: ") + u_errorName(status));
-    return n;
-  }();
-  std::u16string units;
-  for (char32_t c : chars) {
-    if (c < 0x10000) {
-      units += static_cast<char16_t>(c);
-    } else {
-      units += static_cast<char16_t>(0xD800 + ((c - 0x10000) >> 10));
-      units += static_cast<char16_t>(0xDC00 + ((c - 0x10000) & 0x3FF));
-    }
-  }
-  UErrorCode status = U_ZERO_ERROR;
-  const int32_t length =
-      unorm2_normalize(nfc, units.data(), static_cast<int32_t>(units.size()), nullptr, 0, &status);
-  std::u16string normal(static_cast<std::size_t>(length), u'\0');
-  status = U_ZERO_ERROR;
-  unorm2_normalize(nfc, units.data(), static_cast<int32_t>(units.size()), normal.data(), length,
-                   &status);
-  if (U_FAILURE(status)) Fail(std::string("unorm2_normalize: ") + u_errorName(status));
-  Chars out;
-  for (std::size_t i = 0; i < normal.size(); ++i) {
-    const char32_t u = normal[i];
-    if (u >= 0xD800 && u < 0xDC00 && i + 1 < normal.size()) {
-      out += 0x10000 + ((u - 0xD800) << 10) + (normal[++i] - 0xDC00);
-    } else {
-      out += u;
-    }
-  }
-  return out;
-}
-
-struct Word {
-  Chars chars;  // in normal form C
-  std::string utf8;
-};
-using Words = std::vector<Word>;
-
-// The word a line makes once in normal form C, if it is one.
-std::optional<Word> LineWord(const Chars& line) {
-  Chars chars = Nfc(line);
-  if (chars.empty() || u_charType(static_cast<UChar32>(chars[0])) != U_LOWERCASE_LETTER) {
-    return std::nullopt;
-  }
-  std::string utf8 = ToUtf8(chars);
-  return Word{std::move(chars), std::move(utf8)};
-}
-
-// The lines of a text: a line ends at CR LF, LF or CR, and the last one needs
-// no line end. Those bytes stand for themselves in UTF-8 and in 8-bit text.
-std::vector<std::string> SplitLines(std::string_view bytes) {
-  std::vector<std::string> lines;
-  std::size_t at = 0;
-  while (at < bytes.size()) {
-    std::size_t end = bytes.find_first_of("\r\n", at);
-    if (end == std::string_view::npos) end = bytes.size();
-    lines.emplace_back(bytes.substr(at, end - at));
-    at = end + 1;
-    if (end < bytes.size() && bytes[end] == '\r' && at < bytes.size() && bytes[at] == '\n') ++at;
-  }
-  return lines;
-}
-
-std::string_view DropByteOrderMark(std::string_view bytes) {
-  return bytes.substr(0, 3) == "\xEF\xBB\xBF" ? bytes.substr(3) : bytes;
-}
-
-// The same words grouped by first character in code point order (a to z come
-// first, as no other lower-case letter lies below them), in file order within
-// each.
-Words Grouped(Words words) {
-  std::stable_sort(words.begin(), words.end(),
-                   [](const Word& a, const Word& b) { return a.chars[0] < b.chars[0]; });
-  return words;
-}
-
-struct Reading {
-  bool utf8 = false;
-  Words words;  // grouped
-};
-
-Reading Read(std::string_view bytes) {
-  Reading r;
-  r.utf8 = FromUtf8(bytes).has_value();
-  Words words;
-  for (const std::string& line : SplitLines(r.utf8 ? DropByteOrderMark(bytes) : bytes)) {
-    const std::optional<Word> w = LineWord(r.utf8 ? *FromUtf8(line) : FromEightBit(line));
-    if (w) words.push_back(*w);
-  }
-  r.words = Grouped(std::move(words));
-  return r;
-}
-
-// A word's key as WordKey.h lays it out: a to z their own bits, any capital
-// A to Z bit 26, any other character bit 27, a character past ASCII also the
-// bit WideBits gives it, and the length in characters, 15 meaning 15 or more.
-wordkey::Key32 KeyOf(const Chars& w) {
-  wordkey::Key32 key = 0;
-  for (char32_t c : w) {
-    if (c >= 'a' && c <= 'z') {
-      key |= wordkey::Key32{1} << (c - 'a');
-    } else if (c >= 'A' && c <= 'Z') {
-      key |= wordkey::Key32{1} << 26;
-    } else if (c < 0x80) {
-      key |= wordkey::Key32{1} << 27;
-    } else {
-      key |= wordkey::WideBits(c);
-    }
-  }
-  return key | static_cast<wordkey::Key32>(std::min<std::size_t>(w.size(), 15)) << 28;
-}
-
-// Whether dictionary word `d` is reported for `input`. Same length: the word
-// has as many characters as the input and holds each of its characters
-// somewhere. Shorter words: the word can be spelled from the input's
-// characters, each used at most as often as the input has it.
-bool Fits(const Chars& d, const Chars& input, bool shorter) {
-  if (!shorter) {
-    if (d.size() != input.size()) return false;
-    for (char32_t c : input) {
-      if (d.find(c) == Chars::npos) return false;
-    }
-    return true;
-  }
-  if (d.size() > input.size()) return false;
-  Chars left = input;
-  for (char32_t c : d) {
-    const std::size_t p = left.find(c);
-    if (p == Chars::npos) return false;
-    left.erase(p, 1);
-  }
-  return true;
-}
-
-// What a search reports: the words that fit, from the groups of the input's
-// characters in code point order, each group in dictionary order.
-std::vector<std::string> Expected(const Words& dictionary, const Chars& input, bool shorter) {
-  std::vector<std::string> found;
-  for (char32_t c : std::set<char32_t>(input.begin(), input.end())) {
-    for (const Word& d : dictionary) {
-      if (d.chars[0] == c && Fits(d.chars, input, shorter)) found.push_back(d.utf8);
-    }
-  }
-  return found;
 }
 
 std::string Shown(std::string_view s) {
@@ -511,12 +296,11 @@ void CheckSmallBlocks(const std::string& file, std::size_t block, std::string_vi
                Grouped(std::move(words)));
   }
 
-  // The load's own loop, which decides what the file is, with each letter
-  // gathering this CPU can run.
-  for (LetterGathering g : {LetterGathering::portable, LetterGathering::avx2}) {
+  // The load's own loop, which decides what the file is, with each line
+  // kernel this CPU can run.
+  for (LetterGathering g : RunnableGatherings()) {
     SetLetterGathering(g);
-    const std::string what =
-        inBlocks + ", " + (CurrentLetterGathering() == LetterGathering::avx2 ? "AVX2" : "portable");
+    const std::string what = inBlocks + ", " + GatheringName(CurrentLetterGathering());
     LineReader lineReader(block);
     Require(lineReader.Open(file).empty(), "the word file did not open");
     DictionaryBuilder lineBuilder;
@@ -623,7 +407,7 @@ std::vector<Input> Inputs(std::string_view bytes, const Words& words) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const std::string_view bytes(reinterpret_cast<const char*>(data), size);
-  const Reading reading = Read(bytes);
+  const Reading reading = plain::Read(bytes);
 
   const std::string& file = WordFile(bytes);
   Harness h;

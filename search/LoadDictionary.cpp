@@ -2,7 +2,8 @@
 #include <string>
 #include <utility>
 
-#include "files/Dictionary.h"
+#include "files/DictionaryBuilder.h"
+#include "files/LineReader.h"
 #include "search/frmMain.h"
 
 // The Load Dictionary command and the load itself. Reading, splitting and

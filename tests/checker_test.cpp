@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "tests/Utf8.h"
 #include "tests/WordFiles.h"
+#include "tests/plain/PlainMatching.h"
 
 namespace {
 
@@ -242,34 +242,19 @@ struct Range {
   std::int32_t first, end;
 };
 
-// The procedure word for word, over characters: the ranges of the letters the
-// input holds in code point order, every word of them tested in full, used
-// letters marked with CR.
+// The procedure word for word: the ranges of the letters the input holds in
+// code point order, every word of them tested in full by the plain search
+// (tests/plain/PlainMatching.h), and the place at every tenth word, where a
+// search serves events.
 Trace Plain(const Words& dict, const std::vector<Range>& ranges, const std::string& input,
             bool shorter) {
   Trace t;
-  const std::u32string word = Chars(input);
+  const plain::Chars word = *plain::FromUtf8(input);
   for (const Range& r : ranges) {
-    if (word.find(r.letter) == std::u32string::npos) continue;
+    if (word.find(r.letter) == plain::Chars::npos) continue;
     for (std::int32_t at = r.first; at <= r.end - 1; ++at) {
       const std::string& bytes = dict[static_cast<std::size_t>(at)];
-      const std::u32string d = Chars(bytes);
-      bool ok = true;
-      if (!shorter && d.size() == word.size()) {
-        for (char32_t c : word) ok = ok && d.find(c) != std::u32string::npos;
-        if (ok) t.found.push_back(bytes);
-      } else if (shorter && d.size() <= word.size()) {
-        std::u32string copy = word;
-        for (char32_t c : d) {
-          const std::size_t p = copy.find(c);
-          if (p == std::u32string::npos) {
-            ok = false;
-            break;
-          }
-          copy[p] = U'\r';
-        }
-        if (ok) t.found.push_back(bytes);
-      }
+      if (plain::Fits(*plain::FromUtf8(bytes), word, shorter)) t.found.push_back(bytes);
       if (at % 10 == 0) t.pumpedAt.push_back(at);
     }
   }

@@ -9,14 +9,23 @@
 #include <cstdio>
 #include <fstream>
 #include <initializer_list>
+#include <iterator>
 #include <ostream>
 #include <string>
 #include <tuple>
 #include <vector>
 
-#include "files/Dictionary.h"
+#include "files/DictionaryBuilder.h"
+#include "files/LetterGathering.h"
+#include "files/LineReader.h"
 #include "tests/Utf8.h"
 #include "tests/WordFiles.h"
+#include "tests/plain/PlainReading.h"
+
+// Names the kernel in test listings (found by argument-dependent lookup).
+void PrintTo(LetterGathering g, std::ostream* os) {
+  *os << GatheringName(g);
+}
 
 namespace {
 
@@ -150,11 +159,20 @@ const FileCase kFiles[] = {
     {"only_blank_lines", "\r\n\r\n\n\r", {}, Slots({}, 0)},
 };
 
+// Sets the line kernel a load runs, and gives back the program's own choice
+// when a test ends.
+struct GatheringFor {
+  explicit GatheringFor(LetterGathering g) { SetLetterGathering(g); }
+  ~GatheringFor() { SetLetterGathering(LetterGathering::automatic); }
+};
+
 // A file read by the loader's own parts with blocks of `block` bytes, as a
-// load does with its large ones: whether it was read as 8-bit text, and the
-// dictionary made of it.
+// load does with its large ones, and with line kernel `kernel`: whether it was
+// read as 8-bit text, and the dictionary made of it.
 struct ReadInBlocks {
-  ReadInBlocks(const std::string& file, std::size_t block) : reader(block) {
+  ReadInBlocks(const std::string& file, std::size_t block,
+               LetterGathering kernel = LetterGathering::automatic)
+      : chosen(kernel), reader(block) {
     EXPECT_EQ(reader.Open(file), "");
     EXPECT_EQ(builder.AddLines(reader, [] { return true; }), DictionaryBuilder::Read::end);
     EXPECT_EQ(reader.Error(), "");
@@ -163,6 +181,7 @@ struct ReadInBlocks {
       words.emplace_back(dictionary.words(i));
     }
   }
+  GatheringFor chosen;
   LineReader reader;
   DictionaryBuilder builder;
   Dictionary dictionary;
@@ -191,12 +210,14 @@ TEST_P(FileShapes, ReadsTheSameWhateverTheBlockSize) {
   const FileCase& c = GetParam();
   TempFolder folder;
   const std::string file = folder.Write("words.txt", c.bytes);
-  for (std::size_t block : {std::size_t{1}, std::size_t{2}, std::size_t{3}, std::size_t{7}}) {
-    SCOPED_TRACE(block);
-    const ReadInBlocks read(file, block);
-    EXPECT_EQ(read.words, c.words);
-    EXPECT_EQ(read.dictionary.index, c.index);
-    EXPECT_EQ(Ranges(read.dictionary.wide), Ranges(c.wide));
+  for (LetterGathering kernel : RunnableGatherings()) {
+    for (std::size_t block : {std::size_t{1}, std::size_t{2}, std::size_t{3}, std::size_t{7}}) {
+      SCOPED_TRACE(std::string(GatheringName(kernel)) + ", block " + std::to_string(block));
+      const ReadInBlocks read(file, block, kernel);
+      EXPECT_EQ(read.words, c.words);
+      EXPECT_EQ(read.dictionary.index, c.index);
+      EXPECT_EQ(Ranges(read.dictionary.wide), Ranges(c.wide));
+    }
   }
 }
 
@@ -266,46 +287,28 @@ TEST(Dictionary, LinesSplitAcrossBlockEdges) {
   }
 }
 
-// --- the letter gathering chosen for the CPU ---------------------------------------
-
-// Restores the gathering the program chooses itself when a test ends.
-struct GatheringFor {
-  explicit GatheringFor(LetterGathering g) { SetLetterGathering(g); }
-  ~GatheringFor() { SetLetterGathering(LetterGathering::automatic); }
-};
+// --- the line kernel chosen for the CPU -----------------------------------------------
 
 class Gatherings : public testing::TestWithParam<LetterGathering> {};
 
-// The words of these lines (UTF-8) as a load groups them: those that begin
-// with a lower-case letter, a to z first, then the letters past z in code
-// point order, each letter's in file order.
-Words Grouped(const Words& lines) {
+// The words a load makes of `bytes`, by the plain reading (tests/plain).
+Words PlainWords(std::string_view bytes) {
   Words words;
-  for (const std::string& line : lines) {
-    if (!line.empty() && text::IsLowerLetter(FirstLetter(line))) words.push_back(line);
-  }
-  std::stable_sort(words.begin(), words.end(), [](const std::string& x, const std::string& y) {
-    return FirstLetter(x) < FirstLetter(y);
-  });
+  for (const plain::Word& w : plain::Read(bytes).words) words.push_back(w.utf8);
   return words;
 }
 
 // Lines of 1 to 20 characters with `c` at every place, so that short lines
 // meet the whole-line code and the bytes after them (the next line's) must be
 // left out. `fill` gives the other characters.
-void AddLinesWith(const std::string& c, int fill, std::string& bytes, Words& lines,
-                  const std::string& asRead) {
+void AddLinesWith(const std::string& c, int fill, std::string& bytes) {
   for (std::size_t length = 1; length <= 20; ++length) {
     for (std::size_t at = 0; at<length; at += length> 3 ? length / 3 : 1) {
       const std::string letter(1, char('a' + (fill + length) % 26));
-      std::string line, read;
-      for (std::size_t i = 0; i < length; ++i) {
-        line += i == at ? c : letter;
-        read += i == at ? asRead : letter;
-      }
+      std::string line;
+      for (std::size_t i = 0; i < length; ++i) line += i == at ? c : letter;
       bytes += line;
       bytes += fill % 2 == 0 ? "\r\n" : "\n";
-      lines.push_back(read);
     }
   }
 }
@@ -321,23 +324,20 @@ TEST_P(Gatherings, EveryByteGivesTheKeyOfItsWord) {
   struct File {
     const char* name;
     std::string bytes;
-    Words lines;  // as read, UTF-8
   };
-  File files[2] = {{"8-bit, every byte", {}, {}}, {"UTF-8", {}, {}}};
+  File files[2] = {{"8-bit, every byte", {}}, {"UTF-8", {}}};
   for (int b = 0; b < 256; ++b) {
     if (b == '\r' || b == '\n') continue;
-    std::string read;
-    text::AppendEightBit(read, std::string(1, char(b)));
-    AddLinesWith(std::string(1, char(b)), b, files[0].bytes, files[0].lines, read);
+    AddLinesWith(std::string(1, char(b)), b, files[0].bytes);
   }
   int fill = 0;
   for (const char* c : {"\u00e9", "\u00c9", "\u00df", "\u0436", "\u20ac", "\u4e2d", "\U0001F600",
                         "\U0001D41A", "x", "'"}) {
-    AddLinesWith(c, fill++, files[1].bytes, files[1].lines, c);
+    AddLinesWith(c, fill++, files[1].bytes);
   }
   for (const File& f : files) {
     SCOPED_TRACE(f.name);
-    const Words words = Grouped(f.lines);
+    const Words words = PlainWords(f.bytes);
     TempFolder folder;
     Harness h;
     LoadThroughDialog(h, folder.Write("bytes.txt", f.bytes));
@@ -352,18 +352,8 @@ TEST_P(Gatherings, EveryByteGivesTheKeyOfItsWord) {
 
 INSTANTIATE_TEST_SUITE_P(Dictionary, Gatherings,
                          testing::Values(LetterGathering::automatic, LetterGathering::portable,
-                                         LetterGathering::avx2),
-                         [](const auto& info) {
-                           switch (info.param) {
-                             case LetterGathering::automatic:
-                               return std::string("automatic");
-                             case LetterGathering::portable:
-                               return std::string("portable");
-                             case LetterGathering::avx2:
-                               return std::string("avx2");
-                           }
-                           return std::string("unknown");
-                         });
+                                         LetterGathering::sse2, LetterGathering::avx2),
+                         [](const auto& info) { return std::string(GatheringName(info.param)); });
 
 // --- lists in every alphabet and encoding ----------------------------------------
 
@@ -552,12 +542,14 @@ TEST(Dictionary, BadUtf8MakesTheFile8BitAndLosesNoLine) {
       Words expected = {"apple", "zz" + eightBit(b.bad)};
       if (!last) expected.push_back("zebra");
       // "Ã©tÃ©": Ã is a capital, so that line is no word once read as 8-bit.
-      for (std::size_t block : {std::size_t{1}, std::size_t{3}, LineReader::kDefaultBlock}) {
-        SCOPED_TRACE(block);
-        TempFolder folder;
-        const ReadInBlocks read(folder.Write("bad.txt", bytes), block);
-        EXPECT_TRUE(read.reader.EightBit());
-        EXPECT_EQ(read.words, expected);
+      for (LetterGathering kernel : RunnableGatherings()) {
+        for (std::size_t block : {std::size_t{1}, std::size_t{3}, LineReader::kDefaultBlock}) {
+          SCOPED_TRACE(std::string(GatheringName(kernel)) + ", block " + std::to_string(block));
+          TempFolder folder;
+          const ReadInBlocks read(folder.Write("bad.txt", bytes), block, kernel);
+          EXPECT_TRUE(read.reader.EightBit());
+          EXPECT_EQ(read.words, expected);
+        }
       }
     }
   }
@@ -827,16 +819,10 @@ TEST(Dictionary, SystemWordListLoadsAsItIs) {
   // LF line ends, capitalised names, apostrophes and a few accented words
   // (UTF-8): the words are the lines that begin with a lower-case letter, a
   // to z first, then those past z (éclair) in file order.
-  Words expected, past;
-  for (const std::string& line : FileLines(file)) {
-    if (!line.empty() && line[0] >= 'a' && line[0] <= 'z') expected.push_back(line);
-    if (!line.empty() && line[0] < 0 && text::IsLowerLetter(FirstLetter(line)))
-      past.push_back(line);
-  }
-  std::stable_sort(past.begin(), past.end(), [](const std::string& x, const std::string& y) {
-    return FirstLetter(x) < FirstLetter(y);
-  });
-  expected.insert(expected.end(), past.begin(), past.end());
+  std::ifstream in(file, std::ios::binary);
+  const std::string bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+  const Words expected = PlainWords(bytes);
+  ASSERT_GT(expected.size(), 50000u);
   Harness h;
   LoadThroughDialog(h, file);
 

@@ -1,0 +1,75 @@
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <string_view>
+
+#include "files/Dictionary.h"
+#include "files/Grouping.h"
+#include "files/LineReader.h"
+#include "files/WordKey.h"
+#include "files/WordStore.h"
+#include "files/kernels/LineKernel.h"
+
+// DictionaryBuilder: collects the words of a word list line by line and makes
+// a Dictionary of them.
+//
+// Lines are UTF-8. A word is a line that begins with a lower-case letter of
+// any alphabet (a to z, é, ß, я, ...), kept in normal form C, so that a list
+// saved decomposed finds what its composed copy finds; every other line
+// (empty, capitalised, punctuation) is not a word and is not counted. A line
+// that is not UTF-8 is refused as such (notText): the caller decides what the
+// file is. The words are stored as they come (WordStore) and put in order at
+// the end (Grouping). It does not read files (LineReader does) and knows
+// nothing of the window.
+class DictionaryBuilder {
+ public:
+  enum class Added : std::uint8_t { word, notAWord, full, notText };
+
+  // Sizes the storage for a file of `fileBytes` bytes at most, so reading it
+  // never reallocates; the unused rest is given back by Finish.
+  void Reserve(std::uint64_t fileBytes) { store_.Reserve(fileBytes); }
+
+  Added Add(std::string_view line) { return Add(line, wordkey::Gather(line)); }
+  // The same, with the line's letter set (wordkey::Gather) already known.
+  Added Add(std::string_view line, wordkey::Key32 letters);
+
+  // How AddLines ended.
+  enum class Read : std::uint8_t { end, stopped, full, notText };
+  // Adds the words of the lines `file` has left, until its end or a read error
+  // (file.Error() tells them apart), or until the list is full. After every 100
+  // words `progress` is called; when it returns false the reading stops there.
+  // A line that is not UTF-8 makes the file 8-bit text: every word taken so far
+  // is dropped and the file is read again from its start as such (the count
+  // starts again too). The lines are read with the kernel
+  // CurrentLetterGathering() names (LetterGathering.h), chosen once per call.
+  Read AddLines(LineReader& file, const std::function<bool()>& progress);
+
+  std::int32_t Count() const { return store_.Count(); }
+  // Hands the words over, grouped and indexed; the builder is empty afterwards.
+  // Grouping a long unsorted list takes a while: `serve`, if given, is called
+  // every few hundred words meanwhile, so the window can serve its events.
+  Dictionary Finish(const std::function<void()>& serve = {});
+
+  static constexpr std::int32_t kMaxWords = WordStore::kMaxWords;
+  static constexpr std::uint64_t kMaxChars = WordStore::kMaxChars;
+
+ private:
+  // The load's loop and the work on each line, written once over the line
+  // kernel (AddLines.h); LetterGathering.cpp builds the loop for each kernel.
+  friend struct LoadLoops;
+  template <LineKernel Kernel>
+  Read AddLinesWith(LineReader& file, const std::function<bool()>& progress);
+  // With kPadded, kLineLookAhead bytes past the line's end can be read.
+  template <LineKernel Kernel, bool kPadded>
+  Added AddLine(std::string_view line, wordkey::Key32 letters);
+  // A line that holds a byte of 0x80 or more; `gathered` its bytes as the
+  // gathering tables see them.
+  template <LineKernel Kernel, bool kPadded>
+  Added AddWide(std::string_view line, wordkey::Key32 gathered);
+  // Forgets the words, keeping the buffers for a new reading of the file.
+  void Forget();
+
+  WordStore store_;
+  Grouping grouping_;
+};

@@ -1,0 +1,209 @@
+#include "files/Grouping.h"
+
+#include <algorithm>
+#include <cstring>
+#include <string>
+#include <utility>
+
+#include "text/Unicode.h"
+
+Dictionary Grouping::Finish(WordStore& store, const std::function<void()>& serve) {
+  Dictionary d;
+  std::int32_t start = 0;
+  for (std::size_t c = 0; c < 26; ++c) {
+    d.index[c] = start;
+    start += perLetter_[c];
+  }
+  d.index[26] = start;
+  const std::vector<std::size_t> order = SlotOrder();
+  d.wide.resize(wideLetters_.size());
+  for (std::size_t i = 0; i < wideLetters_.size(); ++i) {
+    d.wide[order[26 + i] - 26] = {wideLetters_[i], 0, perWide_[i]};
+  }
+  for (LetterRange& r : d.wide) {
+    r.first = start;
+    start += r.end;
+    r.end = start;
+  }
+
+  store.Trim();
+  // The words of a to z grouped, but the words past z among them or not
+  // grouped themselves (a list sorted the way its language sorts, é among
+  // the e's): moving the words past z after the others, grouped, is all the
+  // grouping needed.
+  const bool mixed = wideWords_ > 0 && store.Count() - firstWideAt_ != wideWords_;
+  if (grouped_ && (mixed || !wideGrouped_)) PutWideLast(store);
+  if (grouped_) {
+    store.ends.ShrinkToFit();
+    store.chars.ShrinkToFit();
+    store.keys.ShrinkToFit();
+    d.words = WordList(std::move(store.ends), std::move(store.chars));
+    d.keys = std::move(store.keys);
+  } else {
+    Regroup(store, d, serve);
+  }
+  return d;
+}
+
+void Grouping::PutWideLast(WordStore& store) {
+  // The words past z go aside, the others close up in place (moved to the
+  // front, so no fresh memory is touched), and the words past z follow,
+  // grouped by letter. The offsets are rewritten just behind where they are read.
+  const auto count = static_cast<std::size_t>(store.Count());
+  const auto firstWide = static_cast<std::size_t>(firstWideAt_);
+  std::string wideChars;
+  struct Aside {
+    char32_t letter;
+    std::uint32_t at, length;
+    wordkey::Key32 key;
+  };
+  std::vector<Aside> aside;
+  aside.reserve(static_cast<std::size_t>(wideWords_));
+  std::size_t toChar = store.ends[firstWide];
+  std::size_t toWord = firstWide;
+  std::size_t from = toChar;
+  for (std::size_t i = firstWide; i < count; ++i) {
+    const std::size_t end = store.ends[i + 1];
+    const std::size_t length = end - from;
+    if (static_cast<unsigned char>(store.chars[from]) >= 0x80) {
+      std::size_t n;
+      const char32_t letter =
+          text::NextChar(store.chars.data() + from, store.chars.data() + end, n);
+      aside.push_back({letter, static_cast<std::uint32_t>(wideChars.size()),
+                       static_cast<std::uint32_t>(length), store.keys[i]});
+      wideChars.append(store.chars.data() + from, length);
+    } else {
+      std::memmove(store.chars.data() + toChar, store.chars.data() + from, length);
+      store.keys[toWord] = store.keys[i];
+      toChar += length;
+      store.ends[++toWord] = static_cast<std::uint32_t>(toChar);
+    }
+    from = end;
+  }
+  std::stable_sort(aside.begin(), aside.end(),
+                   [](const Aside& x, const Aside& y) { return x.letter < y.letter; });
+  for (const Aside& w : aside) {
+    std::memcpy(store.chars.data() + toChar, wideChars.data() + w.at, w.length);
+    store.keys[toWord] = w.key;
+    toChar += w.length;
+    store.ends[++toWord] = static_cast<std::uint32_t>(toChar);
+  }
+}
+
+std::size_t Grouping::WideSlot(char32_t letter) {
+  if (letter == slotLetter_ && !wideLetters_.empty()) return lastWideSlot_;
+  auto [it, fresh] = wideSlots_.try_emplace(letter, 26 + wideLetters_.size());
+  if (fresh) {
+    wideLetters_.push_back(letter);
+    perWide_.push_back(0);
+  }
+  slotLetter_ = letter;
+  lastWideSlot_ = it->second;
+  return it->second;
+}
+
+std::vector<std::size_t> Grouping::SlotOrder() const {
+  // a to z keep their places; the letters past z follow in code point order.
+  std::vector<std::size_t> byLetter(wideLetters_.size());
+  for (std::size_t i = 0; i < byLetter.size(); ++i) byLetter[i] = i;
+  std::sort(byLetter.begin(), byLetter.end(),
+            [&](std::size_t a, std::size_t b) { return wideLetters_[a] < wideLetters_[b]; });
+  std::vector<std::size_t> order(26 + wideLetters_.size());
+  for (std::size_t c = 0; c < 26; ++c) order[c] = c;
+  for (std::size_t rank = 0; rank < byLetter.size(); ++rank) order[26 + byLetter[rank]] = 26 + rank;
+  return order;
+}
+
+void Grouping::Regroup(WordStore& store, Dictionary& d, const std::function<void()>& serve) {
+  // Every word's place follows from the counts: the words of a letter go to
+  // its slice, in file order. Reading the words in file order and writing the
+  // slices front to back keeps every access sequential.
+  const auto count = static_cast<std::size_t>(store.Count());
+  const std::vector<std::size_t> order = SlotOrder();
+  // The slice of word i: a to z by their first byte, any other letter by its slot.
+  auto sliceOf = [&](std::size_t i) {
+    const char* word = store.chars.data() + store.ends[i];
+    const auto b = static_cast<unsigned char>(*word);
+    if (b < 0x80) return static_cast<std::size_t>(b - 'a');
+    const std::size_t n = text::CharLength(word, store.chars.data() + store.ends[i + 1]);
+    return order[WideSlot(text::Decode(word, n))];
+  };
+  PageBuffer<char> grouped;
+  PageBuffer<std::uint32_t> ends;
+  grouped.Resize(store.CharCount());
+  ends.Resize(count + 1);
+  d.keys.Resize(count);
+
+  // Writing 26 slices at once would fault in nearly every fresh page of the
+  // three new buffers within its first few words, one stall after another
+  // (a fresh 2 MB page can cost milliseconds on a virtual machine) with no
+  // events served between them. The counting pass faults them in instead,
+  // one at a time, spread evenly over its words and so between rounds of
+  // events.
+  char* const starts[3] = {grouped.data(), reinterpret_cast<char*>(ends.data()),
+                           reinterpret_cast<char*>(d.keys.data())};
+  const std::size_t bytes[3] = {store.CharCount(), (count + 1) * sizeof(std::uint32_t),
+                                count * sizeof(wordkey::Key32)};
+  const std::size_t pages = (bytes[0] + kHugePage - 1) / kHugePage +
+                            (bytes[1] + kHugePage - 1) / kHugePage +
+                            (bytes[2] + kHugePage - 1) / kHugePage;
+  std::size_t faulted = 0;
+  auto faultNext = [&] {
+    std::size_t page = faulted++;
+    for (std::size_t b = 0; b < 3; ++b) {
+      const std::size_t n = (bytes[b] + kHugePage - 1) / kHugePage;
+      if (page < n) {
+        static_cast<volatile char*>(starts[b])[page * kHugePage] = 0;
+        return;
+      }
+      page -= n;
+    }
+  };
+
+  std::vector<std::size_t> nextWord(order.size());
+  std::vector<std::size_t> nextChar(order.size());
+  for (std::size_t i = 0; i < count; ++i) {
+    if (i % 256 == 255) {
+      if (serve) serve();
+      if (faulted < pages && faulted * count <= i * pages) faultNext();
+    }
+    nextChar[sliceOf(i)] += store.ends[i + 1] - store.ends[i];
+  }
+  while (faulted < pages) faultNext();
+  std::size_t chars = 0;
+  for (std::size_t c = 0; c < order.size(); ++c) {
+    nextWord[c] = static_cast<std::size_t>(c < 26 ? d.index[c] : d.wide[c - 26].first);
+    const std::size_t letterChars = nextChar[c];
+    nextChar[c] = chars;
+    chars += letterChars;
+  }
+
+  ends[0] = 0;
+  for (std::size_t i = 0; i < count; ++i) {
+    if (i % 256 == 255 && serve) serve();
+    const std::size_t from = store.ends[i];
+    const std::size_t length = store.ends[i + 1] - from;
+    const std::size_t letter = sliceOf(i);
+    const std::size_t k = nextWord[letter]++;
+    WordStore::CopyWord(grouped.data() + nextChar[letter], {store.chars.data() + from, length});
+    nextChar[letter] += length;
+    ends[k + 1] = static_cast<std::uint32_t>(nextChar[letter]);
+    d.keys[k] = store.keys[i];
+  }
+  d.words = WordList(std::move(ends), std::move(grouped));
+}
+
+void Grouping::Forget() {
+  perLetter_.fill(0);
+  last_ = 0;
+  grouped_ = true;
+  wideLetters_.clear();
+  perWide_.clear();
+  wideSlots_.clear();
+  lastWide_ = 0;
+  wideGrouped_ = true;
+  firstWideAt_ = 0;
+  wideWords_ = 0;
+  slotLetter_ = 0;
+  lastWideSlot_ = 0;
+}

@@ -1,0 +1,20 @@
+#pragma once
+
+#include <vector>
+
+// Which line kernel (kernels/LineKernel.h) a load runs to find its lines'
+// ends and gather their letters.
+//
+// `automatic`, the default, takes the fastest kernel this CPU runs: AVX2
+// where it has it, SSE2 on any other x86-64, and the portable kernel
+// elsewhere. Every kernel gives the same lines and letter sets for every byte;
+// tests and benchmarks choose one to compare them. Asking for a kernel this
+// CPU cannot run (or this build does not have) gives what `automatic` gives.
+enum class LetterGathering : unsigned char { automatic, portable, sse2, avx2 };
+void SetLetterGathering(LetterGathering gathering);
+// What a load uses now: never automatic.
+LetterGathering CurrentLetterGathering();
+// Every kernel this build has and this CPU runs, the portable one first.
+std::vector<LetterGathering> RunnableGatherings();
+// "automatic", "portable", "sse2" or "avx2".
+const char* GatheringName(LetterGathering gathering);

@@ -1,0 +1,159 @@
+#include "files/LineReader.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+
+#include "text/Unicode.h"
+
+LineReader::LineReader(std::size_t blockBytes) : block_(blockBytes > 0 ? blockBytes : 1) {
+  buf_.Resize(block_ + 1 + kLineLookAhead);
+  buf_[0] = '\n';
+}
+
+LineReader::~LineReader() {
+  Close();
+}
+
+std::string LineReader::Describe(std::string_view reason) const {
+  std::string message = "Cannot load the dictionary \"";
+  message.append(name_).append("\": ").append(reason).append(".");
+  return message;
+}
+
+void LineReader::Rewind() {
+  pos_ = end_ = 0;
+  read_ = 0;
+  buf_[0] = '\n';
+  skipLf_ = false;
+  atStart_ = true;
+}
+
+std::string LineReader::Open(const std::string& fileName) {
+  Close();
+  name_ = fileName;
+  error_.clear();
+  eightBit_ = false;
+  Rewind();
+  // Not blocking: opening a pipe with no writer would otherwise hang the window.
+  // Regular files ignore the flag.
+  fd_ = open(fileName.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+  if (fd_ < 0) return Describe(std::strerror(errno));
+  struct stat st {};
+  std::string refused;
+  if (fstat(fd_, &st) != 0) {
+    refused = Describe(std::strerror(errno));
+  } else if (S_ISDIR(st.st_mode)) {
+    refused = Describe(std::strerror(EISDIR));
+  } else if (!S_ISREG(st.st_mode)) {
+    refused = Describe("it is not a regular file");
+  }
+  if (!refused.empty()) {
+    Close();
+    return refused;
+  }
+  size_ = static_cast<std::uint64_t>(st.st_size);
+  atEnd_ = false;
+  return {};
+}
+
+bool LineReader::ReadAgainAsEightBit() {
+  // Opened afresh: the end of the file may have closed it already.
+  const std::string name = name_;
+  error_ = Open(name);
+  eightBit_ = true;
+  return error_.empty();
+}
+
+void LineReader::Close() {
+  if (fd_ >= 0) close(fd_);
+  fd_ = -1;
+  atEnd_ = true;
+}
+
+bool LineReader::NextSlow(std::string_view& line, wordkey::Key32& letters) {
+  // The scan reached the end of what was read: read more after the unread rest,
+  // which is known to hold no line end, and look on from there.
+  std::size_t clean = end_ - pos_;
+  while (!atEnd_ && Fill()) {
+    if (skipLf_) {
+      skipLf_ = false;
+      if (clean == 0 && buf_[pos_] == '\n') ++pos_;
+    }
+    const auto* p = reinterpret_cast<const unsigned char*>(buf_.data() + pos_ + clean);
+    while (wordkey::kLineBits[*p] != 0) ++p;  // stops at the sentinel at the latest
+    if (p != reinterpret_cast<const unsigned char*>(buf_.data() + end_)) return Next(line, letters);
+    clean = end_ - pos_;
+  }
+  if (pos_ == end_) return false;
+  // The last line, with no line end after it.
+  line = {buf_.data() + pos_, end_ - pos_};
+  letters = wordkey::Gather(line);
+  pos_ = end_;
+  return true;
+}
+
+bool LineReader::Fill() {
+  const std::size_t rest = end_ - pos_;
+  if (pos_ > 0 && rest > 0) std::memmove(buf_.data(), buf_.data() + pos_, rest);
+  pos_ = 0;
+  end_ = rest;
+  // A line longer than a block keeps the whole of it in the buffer. A byte of
+  // 8-bit text becomes at most 3 bytes of UTF-8.
+  const std::size_t most = eightBit_ ? 3 * block_ : block_;
+  if (buf_.size() < rest + most + 1 + kLineLookAhead) buf_.Resize(rest + most + 1 + kLineLookAhead);
+  long n;
+  std::size_t added = 0;
+  if (!eightBit_) {
+    n = ReadSome(buf_.data() + end_, block_);
+    added = n > 0 ? static_cast<std::size_t>(n) : 0;
+  } else {
+    if (raw_.size() < block_) raw_.Resize(block_);
+    n = ReadSome(raw_.data(), block_);
+    char* to = buf_.data() + end_;
+    for (long i = 0; i < n; ++i) {
+      const auto b = static_cast<unsigned char>(raw_[static_cast<std::size_t>(i)]);
+      if (b < 0x80) {
+        *to++ = static_cast<char>(b);
+      } else {
+        const std::string_view c = text::EightBitChar(b);
+        std::memcpy(to, c.data(), c.size());
+        to += c.size();
+      }
+    }
+    added = static_cast<std::size_t>(to - (buf_.data() + end_));
+  }
+  if (n < 0) {
+    error_ = Describe(std::strerror(errno));
+    Close();
+  } else if (n == 0) {
+    Close();
+  } else {
+    end_ += added;
+    read_ += added;
+    if (atStart_ && !eightBit_) {
+      // A byte-order mark, which is no part of the first line, may come in
+      // more than one read.
+      for (long more;
+           end_ - pos_ < 3 && (more = ReadSome(buf_.data() + end_, 3 - (end_ - pos_))) > 0;) {
+        end_ += static_cast<std::size_t>(more);
+        read_ += static_cast<std::size_t>(more);
+      }
+      if (end_ - pos_ >= 3 && std::memcmp(buf_.data() + pos_, "\xEF\xBB\xBF", 3) == 0) pos_ += 3;
+    }
+  }
+  atStart_ = false;
+  buf_[end_] = '\n';
+  return n > 0;
+}
+
+long LineReader::ReadSome(char* to, std::size_t bytes) {
+  ssize_t n;
+  do {
+    n = read(fd_, to, bytes);
+  } while (n < 0 && errno == EINTR);
+  return static_cast<long>(n);
+}

@@ -1,0 +1,23 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "tests/plain/PlainReading.h"
+
+// The plain dictionary search: what a search must report, tested word by
+// word over characters, without the program's keys, ranges or text code.
+// It is the reference the fuzz target and the search tests hold the search to.
+namespace plain {
+
+// Whether dictionary word `d` is reported for `input`. Same length: the word
+// has as many characters as the input and holds each of its characters
+// somewhere. Shorter words: the word can be spelled from the input's
+// characters, each used at most as often as the input has it.
+bool Fits(const Chars& d, const Chars& input, bool shorter);
+
+// What a search reports: the words that fit, from the groups of the input's
+// characters in code point order, each group in dictionary order.
+std::vector<std::string> Expected(const Words& dictionary, const Chars& input, bool shorter);
+
+}  // namespace plain
