@@ -2,6 +2,7 @@
 
 #include <QWidget>
 
+#include "app/FooterLabel.h"
 #include "host/QtHost.h"
 
 class QCheckBox;
@@ -18,9 +19,18 @@ class QPushButton;
 // fonts, pointers, tab order and screen-reader names, gives itself and the
 // dialogs the program's icon once it is first drawn, and gives the keyboard its
 // meaning: Enter is Find (a focused push button takes Enter itself), Esc is
-// Reset and never closes the window. It does not hold any search state, read
-// the widgets back or call the logic: QtHost carries the user's actions to
-// frmMain and the mirror's state to these widgets.
+// Reset and never closes the window, and Alt with a letter is an access key
+// only, never a letter typed into a text box.
+//
+// Its fixed layout is drawn in twips for the desktop's usual text size; where
+// the desktop's general font is larger, the whole layout (places, sizes and
+// every font) grows by the same ratio, as far as the screen holds it. Its
+// children are in reading order (the left column top to bottom, then the
+// right), which is the order a screen reader reads them in.
+//
+// It does not hold any search state, read the widgets back or call the logic:
+// QtHost carries the user's actions to frmMain and the mirror's state to these
+// widgets, the footer's words among them.
 class MainWindow final : public QWidget {
  public:
   MainWindow();
@@ -28,8 +38,18 @@ class MainWindow final : public QWidget {
   // The widgets the host serves, by control.
   QtWidgets Widgets();
 
-  // Twips, the unit the layout is drawn in, as logical pixels (15 to a pixel).
-  static QRect Twips(int left, int top, int width, int height);
+  // Twips, the unit the layout is drawn in, as logical pixels (15 to a pixel),
+  // the layout grown by `scale`.
+  static QRect Twips(int left, int top, int width, int height, double scale = 1);
+
+  // How much the layout grows for a desktop whose general font is `points`
+  // large (1 for the usual 9 points or less), held to what fits in `available`.
+  static double LayoutScale(double points, const QSize& available);
+  // The point size the layout is drawn for: the toolkit's own general font's.
+  static constexpr double kDesignPoints = 9;
+
+  // The scale this window was built with.
+  double Scale() const { return scale_; }
 
   // Where a window whose frame is `frame` goes so that it lies within
   // `available`: where it is if it fits, otherwise moved in just enough, and
@@ -64,7 +84,7 @@ class MainWindow final : public QWidget {
   QLabel* Label3;
   QLabel* Label2;
   QLabel* Label1;
-  QLabel* Label8;
+  FooterLabel* Label8;
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
@@ -74,7 +94,10 @@ class MainWindow final : public QWidget {
 
  private:
   void KeepOnScreen();
+  // Puts the window's children in reading order.
+  void ReadingOrder();
 
+  double scale_ = 1;
   // The window manager's frame is known only once the window is mapped; until
   // then the window is kept on screen by its client area alone.
   bool framePlaced_ = false;
