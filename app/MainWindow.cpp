@@ -7,7 +7,6 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
-#include <QMoveEvent>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScreen>
@@ -54,8 +53,10 @@ QLabel* ValueLabel(QWidget* parent, const char* name, QRect place) {
 constexpr int kCaptionGap = 45;
 
 // Draws `caption`'s text in at most `room` pixels, closing up its letters by
-// as little as that takes, by a tenth of a point at most. The room is the
-// layout's; only a font wider than the one it was drawn for needs this.
+// as little as that takes, in steps of a twentieth of a pixel (at the size
+// the layout is drawn for) and never by more than eight of them a letter.
+// The room is the layout's; only a font wider than the one it was drawn for
+// needs this, and the letters stay their size.
 void FitCaption(QLabel* caption, int room) {
   QFont font = caption->font();
   const qreal most = -0.1 * font.pointSizeF();
@@ -199,7 +200,8 @@ MainWindow::MainWindow() {
       {Label7, lblElapsed},   {Label5, lblRemaining},    {Label4, lblWPS}};
   for (const auto& [caption, value] : captions) {
     caption->setBuddy(value);
-    FitCaption(caption, std::min(caption->width(),
+    // Its own box, less the column a glyph's soft edge may reach into.
+    FitCaption(caption, std::min(caption->width() - 1,
                                  value->x() - caption->x() - Twips(0, 0, kCaptionGap, 0).width()));
   }
 
@@ -253,7 +255,23 @@ void MainWindow::KeepOnScreen() {
 
 void MainWindow::showEvent(QShowEvent* event) {
   QWidget::showEvent(event);
-  if (!event->spontaneous() && !framePlaced_) KeepOnScreen();
+  if (event->spontaneous() || shown_) return;
+  shown_ = true;
+  KeepOnScreen();
+  KeepFrameOnScreen(10);
+}
+
+void MainWindow::KeepFrameOnScreen(int tries) {
+  // The window manager's frame is known once it has framed the window and
+  // settled its place. Qt does not say when: as it reparents the window it
+  // may report it for a moment at the frame's own corner, and where the
+  // place does not change it reports no move at all; and the window manager
+  // may place it once more after that. So for its first second the window is
+  // looked at a few times and, once it has its frame, kept on screen.
+  QTimer::singleShot(kFrameSettles, this, [this, tries] {
+    if (frameGeometry() != geometry()) KeepOnScreen();
+    if (tries > 1) KeepFrameOnScreen(tries - 1);
+  });
 }
 
 void MainWindow::paintEvent(QPaintEvent* event) {
@@ -267,16 +285,6 @@ void MainWindow::paintEvent(QPaintEvent* event) {
   // It becomes the application's icon, which the window takes as its own, as
   // do the dialogs and message boxes, so the window system receives it once.
   QTimer::singleShot(0, this, [] { QApplication::setWindowIcon(AppIcon()); });
-}
-
-void MainWindow::moveEvent(QMoveEvent* event) {
-  QWidget::moveEvent(event);
-  // The first move that comes with a frame is the window manager framing the
-  // window: now the whole window, title bar included, can be kept on screen.
-  if (!framePlaced_ && isVisible() && frameGeometry() != geometry()) {
-    framePlaced_ = true;
-    KeepOnScreen();
-  }
 }
 
 QtWidgets MainWindow::Widgets() {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QWidget>
+#include <chrono>
 
 #include "app/FooterLabel.h"
 #include "host/QtHost.h"
@@ -89,17 +90,21 @@ class MainWindow final : public QWidget {
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
   void showEvent(QShowEvent* event) override;
-  void moveEvent(QMoveEvent* event) override;
   void paintEvent(QPaintEvent* event) override;
 
  private:
   void KeepOnScreen();
+  // Keeps the window, its frame included, on screen once the window manager
+  // has framed it, looking `tries` times.
+  void KeepFrameOnScreen(int tries);
   // Puts the window's children in reading order.
   void ReadingOrder();
 
   double scale_ = 1;
-  // The window manager's frame is known only once the window is mapped; until
-  // then the window is kept on screen by its client area alone.
-  bool framePlaced_ = false;
+  // Shown once: later shows (after a minimise) keep the place the user gave it.
+  bool shown_ = false;
+  // How long to wait for a window manager to frame the window and settle
+  // its place, each time it is looked for.
+  static constexpr std::chrono::milliseconds kFrameSettles{100};
   bool iconAsked_ = false;
 };

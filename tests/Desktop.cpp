@@ -90,6 +90,7 @@ Desktop::Desktop(Screen screen) {
 
 Desktop::~Desktop() {
   Quit();
+  Stop(bus_);
   Stop(manager_);
   Stop(server_);
   if (!scratch_.empty()) {
@@ -98,12 +99,45 @@ Desktop::~Desktop() {
   }
 }
 
+std::string Desktop::StartSessionBus() {
+  int pipeFds[2];
+  if (pipe(pipeFds) != 0) {
+    error_ = "cannot make a pipe";
+    return {};
+  }
+  std::vector<std::string> env = BaseEnvironment();
+  env.push_back("DISPLAY=" + display_);
+  env.push_back("HOME=" + scratch_ + "/home");
+  env.push_back("XDG_RUNTIME_DIR=" + scratch_ + "/run");
+  bus_ = Spawn(
+      {"dbus-daemon", "--session", "--nofork", "--print-address=" + std::to_string(pipeFds[1])},
+      env, scratch_ + "/dbus.log", pipeFds[1]);
+  close(pipeFds[1]);
+  std::string address;
+  pollfd wait{pipeFds[0], POLLIN, 0};
+  char buffer[256];
+  while (address.find('\n') == std::string::npos && poll(&wait, 1, 10000) > 0) {
+    const ssize_t n = read(pipeFds[0], buffer, sizeof buffer);
+    if (n <= 0) break;
+    address.append(buffer, static_cast<std::size_t>(n));
+  }
+  close(pipeFds[0]);
+  if (address.find('\n') == std::string::npos || !Running(bus_)) {
+    error_ = "the session bus (dbus-daemon, package dbus) did not start: " +
+             ReadAll(scratch_ + "/dbus.log");
+    return {};
+  }
+  busAddress_ = address.substr(0, address.find('\n'));
+  return busAddress_;
+}
+
 bool Desktop::Launch(const std::string& program, const std::map<std::string, std::string>& env,
                      const std::string& folder) {
   std::vector<std::string> vars = BaseEnvironment();
   vars.push_back("DISPLAY=" + display_);
   if (env.count("HOME") == 0) vars.push_back("HOME=" + scratch_ + "/home");
   vars.push_back("XDG_RUNTIME_DIR=" + scratch_ + "/run");
+  if (!busAddress_.empty()) vars.push_back("DBUS_SESSION_BUS_ADDRESS=" + busAddress_);
   for (const auto& [name, value] : env) vars.push_back(name + "=" + value);
   program_ = Spawn({program}, vars, scratch_ + "/program.log", -1, std::nullopt, folder);
   const auto window = WaitForWindow("Tarnwick v1f");
@@ -116,6 +150,10 @@ bool Desktop::Launch(const std::string& program, const std::map<std::string, std
   X({"xdotool", "windowactivate", window_});
   WaitFor([&] { return X({"xdotool", "getactivewindow"}).value_or("") == window_ + "\n"; });
   return true;
+}
+
+void Desktop::Hold(bool still) const {
+  if (program_ > 0) kill(program_, still ? SIGSTOP : SIGCONT);
 }
 
 void Desktop::Quit() {
