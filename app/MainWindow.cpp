@@ -19,6 +19,7 @@
 #include "app/Accessibility.h"
 #include "app/AppIcon.h"
 #include "app/FooterLabel.h"
+#include "app/ValueBoxes.h"
 
 namespace {
 
@@ -38,11 +39,6 @@ W* Make(QWidget* parent, const char* name, QRect place, Args&&... args) {
 
 QLabel* ValueLabel(QWidget* parent, const char* name, QRect place) {
   auto* label = Make<QLabel>(parent, name, place);
-  // A single line all round in the theme's text colour: a sunken panel's
-  // light lower and right edges vanish on a light window, and the style's own
-  // panel outline on a dark one, and the box looks cut open.
-  label->setFrameStyle(QFrame::Box | QFrame::Plain);
-  label->setLineWidth(1);
   label->setIndent(2);
   return label;
 }
@@ -173,6 +169,11 @@ MainWindow::MainWindow() {
   lblFound = ValueLabel(Frame5, "lblFound", Twips(1560, 840, 1100, 260));
   lblNumDictWords = ValueLabel(Frame5, "lblNumDictWords", Twips(1560, 540, 1100, 260));
   lblPotential = ValueLabel(Frame5, "lblPotential", Twips(1560, 240, 1095, 270));
+  // Each boxed by a single line (a sunken panel's light lower and right
+  // edges vanish on a light window, the style's own outline on a dark one),
+  // drawn by the panel so that no side is lost at any scale.
+  new ValueBoxes(Frame5, {lblPotential, lblNumDictWords, lblFound, lblComplete, lblElapsed,
+                          lblRemaining, lblWPS});
   Label7 =
       Make<QLabel>(Frame5, "Label7", Twips(120, 1470, 1215, 285), QStringLiteral("Time Elapsed:"));
   Label6 = Make<QLabel>(Frame5, "Label6", Twips(120, 570, 1395, 285),

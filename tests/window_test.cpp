@@ -230,12 +230,21 @@ TEST(Window, FrameTitleAndSettings) {
   EXPECT_EQ(w.txtOutput->palette().color(QPalette::Base), grey);
   EXPECT_EQ(w.Label3->palette().color(QPalette::Window), grey);
   EXPECT_TRUE(w.Label3->autoFillBackground());
+  // Each value is boxed by a single line in the text's colour, on all four
+  // sides; a caption is not.
+  const QImage panel = w.Frame5->grab().toImage();
+  const QRgb ink = w.lblFound->palette().color(QPalette::WindowText).rgb();
+  auto sides = [&](const QRect& r) {
+    const QPoint c = r.center();
+    return std::vector<QRgb>{panel.pixel(c.x(), r.top()), panel.pixel(r.right(), c.y()),
+                             panel.pixel(c.x(), r.bottom()), panel.pixel(r.left(), c.y())};
+  };
   for (QLabel* value : {w.lblWPS, w.lblRemaining, w.lblElapsed, w.lblComplete, w.lblFound,
                         w.lblNumDictWords, w.lblPotential}) {
     SCOPED_TRACE(value->objectName().toStdString());
-    EXPECT_NE(value->frameShape(), QFrame::NoFrame);
+    EXPECT_EQ(sides(value->geometry()), std::vector<QRgb>(4, ink));
   }
-  EXPECT_EQ(w.Label1->frameShape(), QFrame::NoFrame);
+  EXPECT_NE(sides(w.Label1->geometry()), std::vector<QRgb>(4, ink));
 }
 
 // How much the layout grows with the desktop's general font: not at all at
