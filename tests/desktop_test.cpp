@@ -823,17 +823,22 @@ int RightmostInk(const QImage& screen, const QRect& area) {
   return -1;
 }
 
-// How clearly the line along one side of `box` stands out from the window
-// just outside it: the contrast of its middle pixel with the one beyond.
-double EdgeContrast(const QImage& screen, const QRect& box, int side) {
+// How clearly a line along one side of `box` stands out from the window just
+// outside it: the strongest contrast, with the pixel `reach` + 1 beyond the
+// edge, of the pixels from `reach` inside the edge to `reach` outside it,
+// through the middle of that side. A reach of 0 looks at the edge alone; a
+// place known only to a pixel or so needs more.
+double EdgeContrast(const QImage& screen, const QRect& box, int side, int reach) {
   const QPoint c = box.center();
   const QPoint edge[] = {
       {c.x(), box.top()}, {box.right(), c.y()}, {c.x(), box.bottom()}, {box.left(), c.y()}};
-  const QPoint out[] = {{c.x(), box.top() - 1},
-                        {box.right() + 1, c.y()},
-                        {c.x(), box.bottom() + 1},
-                        {box.left() - 1, c.y()}};
-  return Contrast(screen.pixel(edge[side]), screen.pixel(out[side]));
+  const QPoint outward[] = {{0, -1}, {1, 0}, {0, 1}, {-1, 0}};
+  const QRgb window = screen.pixel(edge[side] + outward[side] * (reach + 1));
+  double best = 1;
+  for (int d = -reach; d <= reach; ++d) {
+    best = std::max(best, Contrast(screen.pixel(edge[side] + outward[side] * d), window));
+  }
+  return best;
 }
 
 // With the desktop's general font set larger (14 points, through the qt6ct
@@ -846,13 +851,16 @@ TEST_F(DesktopTest, WindowFollowsTheDesktopsTextSize) {
     const char* name;
     int points;  // 0: no platform theme
     bool dark;
-    QSize client;
+    const char* screenScale;
+    QSize client;  // in the screen's pixels
   };
   const Row rows[] = {
-      {"no theme", 0, false, {316, 372}},
-      {"14 points", 14, false, {492, 579}},
-      {"14 points, dark", 14, true, {492, 579}},
-      {"16 points", 16, false, {562, 661}},
+      {"no theme", 0, false, "1", {316, 372}},
+      {"14 points", 14, false, "1", {492, 579}},
+      {"14 points, dark", 14, true, "1", {492, 579}},
+      {"16 points", 16, false, "1", {562, 661}},
+      // 1093x614 to the program: as large as that holds, 481x566.
+      {"14 points on a screen at 125 %", 14, false, "1.25", {601, 708}},
   };
   for (const Row& r : rows) {
     SCOPED_TRACE(r.name);
@@ -868,6 +876,7 @@ TEST_F(DesktopTest, WindowFollowsTheDesktopsTextSize) {
       conf << "[Fonts]\ngeneral=\"Sans Serif," << r.points << ",-1,5,400,0,0,0,0,0,0,0,0,0,0,1\"\n";
       env = {{"QT_QPA_PLATFORMTHEME", "qt6ct"}, {"XDG_CONFIG_HOME", config}};
     }
+    env["QT_SCALE_FACTOR"] = r.screenScale;
     const bool failedBefore = HasFailure();  // the first row that fails keeps its picture
     StartWithScreenReader({1366, 768}, env);
     std::vector<int> frame;
@@ -878,8 +887,8 @@ TEST_F(DesktopTest, WindowFollowsTheDesktopsTextSize) {
     // Where it has settled, with its frame: no waiting for it to move on.
     client_ = SettledClient();
     const QRect whole = client_.adjusted(-frame[0], -frame[2], frame[1], frame[3]);
-    EXPECT_EQ(client_.width(), r.client.width());
-    EXPECT_EQ(client_.height(), r.client.height());
+    EXPECT_NEAR(client_.width(), r.client.width(), 1);
+    EXPECT_NEAR(client_.height(), r.client.height(), 1);
     EXPECT_TRUE(QRect(0, 0, 1366, 768).contains(whole))
         << "the window is not whole on screen: " << whole.x() << "," << whole.y() << " "
         << whole.width() << "x" << whole.height();
@@ -891,12 +900,20 @@ TEST_F(DesktopTest, WindowFollowsTheDesktopsTextSize) {
       SCOPED_TRACE(caption);
       const ScreenReader::Read* label = Find(tree, caption);
       ASSERT_NE(label, nullptr);
-      const QRect text = R().Extents(label->object);
+      // The bus gives places in the program's own pixels, unscaled.
+      const double f = std::stod(r.screenScale);
+      auto onScreen = [f](const QRect& p) {
+        return QRect(static_cast<int>(std::lround(p.x() * f)),
+                     static_cast<int>(std::lround(p.y() * f)),
+                     static_cast<int>(std::lround(p.width() * f)),
+                     static_cast<int>(std::lround(p.height() * f)));
+      };
+      const QRect text = onScreen(R().Extents(label->object));
       ASSERT_FALSE(text.isEmpty());
       // Its value box: the label beside it, to its right.
       QRect box;
       for (const ScreenReader::Read& other : tree) {
-        const QRect place = other.role == "label" ? R().Extents(other.object) : QRect();
+        const QRect place = other.role == "label" ? onScreen(R().Extents(other.object)) : QRect();
         if (place.left() > text.left() && place.top() < text.bottom() &&
             place.bottom() > text.top() + text.height() / 2) {
           box = place;
@@ -907,20 +924,24 @@ TEST_F(DesktopTest, WindowFollowsTheDesktopsTextSize) {
       // its box, with two pixels or more of window before the value box.
       // (Its top and bottom two rows left out: lines of the frame around the
       // panel may pass there.)
+      // Scaled places are known to a pixel either way.
+      const int slack = f == 1 ? 0 : 1;
       const QRect row(text.left(), text.top() + 2,
-                      std::min(text.right() + 1, box.left()) - text.left(), text.height() - 4);
+                      std::min(text.right() + 1 - slack, box.left()) - text.left(),
+                      text.height() - 4);
       const int ink = RightmostInk(screen, row);
       EXPECT_GT(ink, text.left()) << "no caption drawn";
-      EXPECT_LT(ink, text.right()) << "the caption is cut at its box's edge";
-      EXPECT_LE(ink, box.left() - 3) << "the caption runs into its value box";
+      EXPECT_LT(ink, text.right() - slack) << "the caption is cut at its box's edge";
+      EXPECT_LE(ink, box.left() - 3 - slack) << "the caption runs into its value box";
       for (int side = 0; side < 4; ++side) {
         SCOPED_TRACE("side " + std::to_string(side) + " (top, right, bottom, left)");
-        EXPECT_GE(EdgeContrast(screen, box, side), 1.5);
+        EXPECT_GE(EdgeContrast(screen, box, side, slack), 1.5);
       }
     }
     if (HasFailure() && !failedBefore) {
       const std::string picture = (fs::temp_directory_path() / "tarnwick-text-size-").string() +
-                                  std::to_string(r.points) + (r.dark ? "-dark" : "") + ".png";
+                                  std::to_string(r.points) + (r.dark ? "-dark-" : "-") +
+                                  r.screenScale + ".png";
       screen.save(QString::fromStdString(picture));
       ADD_FAILURE() << "the screen is in " << picture;
     }
