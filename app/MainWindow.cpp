@@ -249,7 +249,13 @@ QPoint MainWindow::KeepInside(const QRect& frame, const QRect& available) {
 void MainWindow::KeepOnScreen() {
   if (QScreen* screen = this->screen()) {
     const QRect frame = frameGeometry();
-    const QPoint place = KeepInside(frame, screen->availableGeometry());
+    QRect available = screen->availableGeometry();
+    // On a screen scaled by a fraction, the frame's edges in the window
+    // manager's pixels round to ours either way: a pixel to spare keeps its
+    // last one on the screen.
+    const qreal ratio = devicePixelRatioF();
+    if (ratio != std::floor(ratio)) available.adjust(0, 0, -1, -1);
+    const QPoint place = KeepInside(frame, available);
     if (place != frame.topLeft()) move(place);
   }
 }
