@@ -12,6 +12,7 @@
 #include <QScreen>
 #include <QShowEvent>
 #include <QTimer>
+#include <QWindow>
 #include <algorithm>
 #include <cmath>
 #include <utility>
@@ -246,9 +247,17 @@ QPoint MainWindow::KeepInside(const QRect& frame, const QRect& available) {
   return place;
 }
 
+QRect MainWindow::Frame() const {
+  // The window's own: QWidget's copy of the frame is brought up to date only
+  // when the window moves, and a window manager that frames a window where
+  // it asked to be does not move it.
+  if (const QWindow* window = windowHandle()) return window->frameGeometry();
+  return frameGeometry();
+}
+
 void MainWindow::KeepOnScreen() {
   if (QScreen* screen = this->screen()) {
-    const QRect frame = frameGeometry();
+    const QRect frame = Frame();
     QRect available = screen->availableGeometry();
     // On a screen scaled by a fraction, the frame's edges in the window
     // manager's pixels round to ours either way: a pixel to spare keeps its
@@ -276,7 +285,7 @@ void MainWindow::KeepFrameOnScreen(int tries) {
   // may place it once more after that. So for its first second the window is
   // looked at a few times and, once it has its frame, kept on screen.
   QTimer::singleShot(kFrameSettles, this, [this, tries] {
-    if (frameGeometry() != geometry()) KeepOnScreen();
+    if (Frame() != geometry()) KeepOnScreen();
     if (tries > 1) KeepFrameOnScreen(tries - 1);
   });
 }

@@ -93,6 +93,8 @@ class MainWindow final : public QWidget {
   void paintEvent(QPaintEvent* event) override;
 
  private:
+  // The window with the window manager's frame round it, once it has one.
+  QRect Frame() const;
   void KeepOnScreen();
   // Keeps the window, its frame included, on screen once the window manager
   // has framed it, looking `tries` times.
