@@ -34,6 +34,22 @@ using processes::RunTool;
 using processes::Spawn;
 using processes::Stop;
 
+// The first line a process writes to the pipe `fd` (waiting 10 seconds at
+// most), without its line end; empty if none comes. Closes `fd`.
+std::string FirstLine(int fd) {
+  std::string line;
+  pollfd wait{fd, POLLIN, 0};
+  char buffer[256];
+  while (line.find('\n') == std::string::npos && poll(&wait, 1, 10000) > 0) {
+    const ssize_t n = read(fd, buffer, sizeof buffer);
+    if (n <= 0) break;
+    line.append(buffer, static_cast<std::size_t>(n));
+  }
+  close(fd);
+  const std::size_t end = line.find('\n');
+  return end == std::string::npos ? std::string() : line.substr(0, end);
+}
+
 // The number after `label` in xwininfo's report.
 int Field(const std::string& report, const std::string& label) {
   const std::size_t at = report.find(label);
@@ -58,21 +74,13 @@ Desktop::Desktop(Screen screen) {
                    "96", "-nolisten", "tcp", "-noreset"},
                   BaseEnvironment(), scratch_ + "/xvfb.log", pipeFds[1]);
   close(pipeFds[1]);
-  std::string number;
-  pollfd wait{pipeFds[0], POLLIN, 0};
-  char buffer[32];
-  while (number.find('\n') == std::string::npos && poll(&wait, 1, 10000) > 0) {
-    const ssize_t n = read(pipeFds[0], buffer, sizeof buffer);
-    if (n <= 0) break;
-    number.append(buffer, static_cast<std::size_t>(n));
-  }
-  close(pipeFds[0]);
+  const std::string number = FirstLine(pipeFds[0]);
   if (number.empty() || !Running(server_)) {
     error_ = "the virtual X server (Xvfb, package xvfb) did not start: " +
              ReadAll(scratch_ + "/xvfb.log");
     return;
   }
-  display_ = ":" + number.substr(0, number.find('\n'));
+  display_ = ":" + number;
 
   std::vector<std::string> env = BaseEnvironment();
   env.push_back("DISPLAY=" + display_);
@@ -113,21 +121,13 @@ std::string Desktop::StartSessionBus() {
       {"dbus-daemon", "--session", "--nofork", "--print-address=" + std::to_string(pipeFds[1])},
       env, scratch_ + "/dbus.log", pipeFds[1]);
   close(pipeFds[1]);
-  std::string address;
-  pollfd wait{pipeFds[0], POLLIN, 0};
-  char buffer[256];
-  while (address.find('\n') == std::string::npos && poll(&wait, 1, 10000) > 0) {
-    const ssize_t n = read(pipeFds[0], buffer, sizeof buffer);
-    if (n <= 0) break;
-    address.append(buffer, static_cast<std::size_t>(n));
-  }
-  close(pipeFds[0]);
-  if (address.find('\n') == std::string::npos || !Running(bus_)) {
+  const std::string address = FirstLine(pipeFds[0]);
+  if (address.empty() || !Running(bus_)) {
     error_ = "the session bus (dbus-daemon, package dbus) did not start: " +
              ReadAll(scratch_ + "/dbus.log");
     return {};
   }
-  busAddress_ = address.substr(0, address.find('\n'));
+  busAddress_ = address;
   return busAddress_;
 }
 

@@ -69,21 +69,31 @@ double Contrast(QRgb a, QRgb b) {
   return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
 }
 
-// The contrast of the text in `area` against its background: the commonest
-// colour there is the background, the colour that stands out most from it is
-// the text (the core of a glyph, where anti-aliasing leaves the pure colour).
-double TextContrast(const QImage& screen, const QRect& area) {
+// The colours in `area` with how often each comes, and the commonest of
+// them: the background of what is drawn there.
+struct Colours {
   std::map<QRgb, int> counts;
-  for (int y = area.top(); y <= area.bottom(); ++y) {
-    for (int x = area.left(); x <= area.right(); ++x) ++counts[screen.pixel(x, y) & 0xFFFFFF];
-  }
   QRgb background = 0;
-  int most = 0;
-  for (const auto& [colour, n] : counts) {
-    if (n > most) std::tie(background, most) = std::tie(colour, n);
+};
+Colours ColoursIn(const QImage& screen, const QRect& area) {
+  Colours c;
+  for (int y = area.top(); y <= area.bottom(); ++y) {
+    for (int x = area.left(); x <= area.right(); ++x) ++c.counts[screen.pixel(x, y) & 0xFFFFFF];
   }
+  int most = 0;
+  for (const auto& [colour, n] : c.counts) {
+    if (n > most) std::tie(c.background, most) = std::tie(colour, n);
+  }
+  return c;
+}
+
+// The contrast of the text in `area` against its background: the colour that
+// stands out most from the background is the text (the core of a glyph, where
+// anti-aliasing leaves the pure colour).
+double TextContrast(const QImage& screen, const QRect& area) {
+  const Colours c = ColoursIn(screen, area);
   double best = 1;
-  for (const auto& [colour, n] : counts) best = std::max(best, Contrast(background, colour));
+  for (const auto& [colour, n] : c.counts) best = std::max(best, Contrast(c.background, colour));
   return best;
 }
 
@@ -806,15 +816,7 @@ TEST_F(DesktopTest, AccessKeysDuringASearchLeaveTheInputAlone) {
 // faintest edge of a glyph: a pixel of another colour than the area's
 // commonest (its background); -1 if none.
 int RightmostInk(const QImage& screen, const QRect& area) {
-  std::map<QRgb, int> counts;
-  for (int y = area.top(); y <= area.bottom(); ++y) {
-    for (int x = area.left(); x <= area.right(); ++x) ++counts[screen.pixel(x, y) & 0xFFFFFF];
-  }
-  QRgb background = 0;
-  int most = 0;
-  for (const auto& [colour, n] : counts) {
-    if (n > most) std::tie(background, most) = std::tie(colour, n);
-  }
+  const QRgb background = ColoursIn(screen, area).background;
   for (int x = area.right(); x >= area.left(); --x) {
     for (int y = area.top(); y <= area.bottom(); ++y) {
       if ((screen.pixel(x, y) & 0xFFFFFF) != background) return x;
