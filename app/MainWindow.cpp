@@ -2,20 +2,25 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QFontMetricsF>
 #include <QGroupBox>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
-#include <QMoveEvent>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScreen>
 #include <QShowEvent>
 #include <QTimer>
+#include <QWindow>
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
+#include "app/Accessibility.h"
 #include "app/AppIcon.h"
+#include "app/FooterLabel.h"
+#include "app/ValueBoxes.h"
 
 namespace {
 
@@ -35,9 +40,28 @@ W* Make(QWidget* parent, const char* name, QRect place, Args&&... args) {
 
 QLabel* ValueLabel(QWidget* parent, const char* name, QRect place) {
   auto* label = Make<QLabel>(parent, name, place);
-  label->setFrameStyle(QFrame::Panel | QFrame::Sunken);
-  label->setLineWidth(1);
+  label->setIndent(2);
   return label;
+}
+
+// A caption left of a value box is held clear of the box by this much
+// (twips): its text is drawn a little closer (never smaller) where the font
+// would run it into the box.
+constexpr int kCaptionGap = 45;
+
+// Draws `caption`'s text in at most `room` pixels, closing up its letters by
+// as little as that takes, in steps of a twentieth of a pixel (at the size
+// the layout is drawn for) and never by more than eight of them a letter.
+// The room is the layout's; only a font wider than the one it was drawn for
+// needs this, and the letters stay their size.
+void FitCaption(QLabel* caption, int room) {
+  QFont font = caption->font();
+  const qreal most = -0.1 * font.pointSizeF();
+  for (qreal spacing = 0; spacing >= most; spacing -= 0.05 * font.pointSizeF() / 8) {
+    font.setLetterSpacing(QFont::AbsoluteSpacing, spacing);
+    if (QFontMetricsF(font).horizontalAdvance(caption->text()) <= room) break;
+  }
+  if (font.letterSpacing() != 0) caption->setFont(font);
 }
 
 // A control whose background is fixed light grey gets a fixed text colour too:
@@ -55,12 +79,41 @@ void PaintLightGrey(QWidget* w, QPalette::ColorRole background, QPalette::ColorR
 
 }  // namespace
 
-QRect MainWindow::Twips(int left, int top, int width, int height) {
-  auto px = [](int twips) { return static_cast<int>(std::lround(twips / 15.0)); };
+QRect MainWindow::Twips(int left, int top, int width, int height, double scale) {
+  auto px = [scale](int twips) { return static_cast<int>(std::lround(twips * scale / 15.0)); };
   return {px(left), px(top), px(width), px(height)};
 }
 
+double MainWindow::LayoutScale(double points, const QSize& available) {
+  const double wanted = std::max(1.0, points / kDesignPoints);
+  // The window's client area at scale 1, and room for a window manager's
+  // title bar and borders, which are not known before the window is mapped.
+  const QRect client = Twips(0, 0, 4740, 5580);
+  constexpr int kFrame = 48;
+  const double fits = std::min(static_cast<double>(available.width()) / client.width(),
+                               static_cast<double>(available.height() - kFrame) / client.height());
+  return std::max(1.0, std::min(wanted, fits));
+}
+
 MainWindow::MainWindow() {
+  InstallAccessibility();
+  // The desktop's text size is its general font's: the platform theme sets
+  // the application's font from it.
+  const QFont general = QApplication::font();
+  double points = general.pointSizeF();
+  if (points <= 0) points = general.pixelSize() * 72.0 / logicalDpiY();
+  if (const QScreen* screen = QGuiApplication::primaryScreen()) {
+    scale_ = LayoutScale(points, screen->availableGeometry().size());
+  }
+  auto Twips = [this](int left, int top, int width, int height) {
+    return MainWindow::Twips(left, top, width, height, scale_);
+  };
+  auto Font = [this](double points) {
+    QFont font(kSansSerif);
+    font.setPointSizeF(points * scale_);
+    return font;
+  };
+
   setObjectName(QStringLiteral("frmMain"));
   setWindowTitle(QStringLiteral("Tarnwick v1f"));
   setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
@@ -69,7 +122,7 @@ MainWindow::MainWindow() {
   const QRect client = Twips(4935, 2505, 4740, 5580);
   setFixedSize(client.size());
   move(client.topLeft());
-  setFont(QFont(kSansSerif, 8));
+  setFont(Font(8));
 
   // In the order the controls are created, which is also their stacking order.
   btnSaveOutput = Make<QPushButton>(this, "btnSaveOutput", Twips(1620, 1065, 1200, 380),
@@ -97,7 +150,7 @@ MainWindow::MainWindow() {
   Frame1 =
       Make<QGroupBox>(this, "Frame1", Twips(60, 60, 2775, 915), QStringLiteral("Anagram Input"));
   txtInput = Make<QLineEdit>(Frame1, "txtInput", Twips(120, 240, 2535, 555));
-  txtInput->setFont(QFont(kSansSerif, 18));
+  txtInput->setFont(Font(18));
   txtInput->setAccessibleName(QStringLiteral("Anagram Input"));
 
   Frame3 = Make<QGroupBox>(this, "Frame3", Twips(60, 1500, 2775, 1245), QStringLiteral("Options"));
@@ -117,6 +170,11 @@ MainWindow::MainWindow() {
   lblFound = ValueLabel(Frame5, "lblFound", Twips(1560, 840, 1100, 260));
   lblNumDictWords = ValueLabel(Frame5, "lblNumDictWords", Twips(1560, 540, 1100, 260));
   lblPotential = ValueLabel(Frame5, "lblPotential", Twips(1560, 240, 1095, 270));
+  // Each boxed by a single line (a sunken panel's light lower and right
+  // edges vanish on a light window, the style's own outline on a dark one),
+  // drawn by the panel so that no side is lost at any scale.
+  new ValueBoxes(Frame5, {lblPotential, lblNumDictWords, lblFound, lblComplete, lblElapsed,
+                          lblRemaining, lblWPS});
   Label7 =
       Make<QLabel>(Frame5, "Label7", Twips(120, 1470, 1215, 285), QStringLiteral("Time Elapsed:"));
   Label6 = Make<QLabel>(Frame5, "Label6", Twips(120, 570, 1395, 285),
@@ -134,9 +192,20 @@ MainWindow::MainWindow() {
   Label1 =
       Make<QLabel>(Frame5, "Label1", Twips(120, 1170, 1215, 285), QStringLiteral("% Complete:"));
 
-  Label8 = Make<QLabel>(this, "Label8", Twips(60, 5280, 2775, 195),
-                        QStringLiteral("Every arrangement of a word"));
+  // Its words are the logic's.
+  Label8 = Make<FooterLabel>(this, "Label8", Twips(60, 5280, 2775, 195));
   Label8->setAlignment(Qt::AlignCenter);
+
+  // Each caption names its value, for a screen reader, and keeps clear of it.
+  const std::pair<QLabel*, QLabel*> captions[] = {
+      {Label2, lblPotential}, {Label6, lblNumDictWords}, {Label3, lblFound}, {Label1, lblComplete},
+      {Label7, lblElapsed},   {Label5, lblRemaining},    {Label4, lblWPS}};
+  for (const auto& [caption, value] : captions) {
+    caption->setBuddy(value);
+    // Its own box, less the column a glyph's soft edge may reach into.
+    FitCaption(caption, std::min(caption->width() - 1,
+                                 value->x() - caption->x() - Twips(0, 0, kCaptionGap, 0).width()));
+  }
 
   // Pointers: these controls keep their own while the window shows the busy
   // cursor; everything else shows the window's.
@@ -153,6 +222,20 @@ MainWindow::MainWindow() {
   for (QWidget* w : order) w->installEventFilter(this);
   installEventFilter(this);
   txtInput->setFocus();
+  ReadingOrder();
+}
+
+void MainWindow::ReadingOrder() {
+  // Raising a child moves it to the end of its parent's children, the order
+  // the accessibility tree lists them in. No two of them overlap, so how they
+  // stack changes nothing on screen.
+  for (QWidget* w : std::initializer_list<QWidget*>{
+           Frame1,       btnLoadDict, btnSaveOutput,   Frame3,       Frame5,   Label8,  Frame2,
+           btnFind,      btnStop,     btnReset,        chkSpell,     chkShort, chkText, Label2,
+           lblPotential, Label6,      lblNumDictWords, Label3,       lblFound, Label1,  lblComplete,
+           Label7,       lblElapsed,  Label5,          lblRemaining, Label4,   lblWPS}) {
+    w->raise();
+  }
 }
 
 QPoint MainWindow::KeepInside(const QRect& frame, const QRect& available) {
@@ -164,17 +247,47 @@ QPoint MainWindow::KeepInside(const QRect& frame, const QRect& available) {
   return place;
 }
 
+QRect MainWindow::Frame() const {
+  // The window's own: QWidget's copy of the frame is brought up to date only
+  // when the window moves, and a window manager that frames a window where
+  // it asked to be does not move it.
+  if (const QWindow* window = windowHandle()) return window->frameGeometry();
+  return frameGeometry();
+}
+
 void MainWindow::KeepOnScreen() {
   if (QScreen* screen = this->screen()) {
-    const QRect frame = frameGeometry();
-    const QPoint place = KeepInside(frame, screen->availableGeometry());
+    const QRect frame = Frame();
+    QRect available = screen->availableGeometry();
+    // On a screen scaled by a fraction, the frame's edges in the window
+    // manager's pixels round to ours either way: a pixel to spare keeps its
+    // last one on the screen.
+    const qreal ratio = devicePixelRatioF();
+    if (ratio != std::floor(ratio)) available.adjust(0, 0, -1, -1);
+    const QPoint place = KeepInside(frame, available);
     if (place != frame.topLeft()) move(place);
   }
 }
 
 void MainWindow::showEvent(QShowEvent* event) {
   QWidget::showEvent(event);
-  if (!event->spontaneous() && !framePlaced_) KeepOnScreen();
+  if (event->spontaneous() || shown_) return;
+  shown_ = true;
+  KeepOnScreen();
+  KeepFrameOnScreen(10);
+}
+
+void MainWindow::KeepFrameOnScreen(int tries) {
+  // The window manager's frame is known once it has framed the window and
+  // settled its place. Qt does not say when: as it reparents the window it
+  // may report it for a moment at the frame's own corner, and where the
+  // place does not change it reports no move at all; and the window manager
+  // may place it once more after that. So for its first second the window is
+  // looked at a few times and, once it has its frame, kept on screen.
+  QTimer::singleShot(kFrameSettles, this, [this, tries] {
+    if (Frame() != geometry()) KeepOnScreen();
+    if (tries > 1) KeepFrameOnScreen(tries - 1);
+  });
 }
 
 void MainWindow::paintEvent(QPaintEvent* event) {
@@ -188,16 +301,6 @@ void MainWindow::paintEvent(QPaintEvent* event) {
   // It becomes the application's icon, which the window takes as its own, as
   // do the dialogs and message boxes, so the window system receives it once.
   QTimer::singleShot(0, this, [] { QApplication::setWindowIcon(AppIcon()); });
-}
-
-void MainWindow::moveEvent(QMoveEvent* event) {
-  QWidget::moveEvent(event);
-  // The first move that comes with a frame is the window manager framing the
-  // window: now the whole window, title bar included, can be kept on screen.
-  if (!framePlaced_ && isVisible() && frameGeometry() != geometry()) {
-    framePlaced_ = true;
-    KeepOnScreen();
-  }
 }
 
 QtWidgets MainWindow::Widgets() {
@@ -220,13 +323,24 @@ QtWidgets MainWindow::Widgets() {
   w[Control::chkSpell] = chkSpell;
   w[Control::chkShort] = chkShort;
   w[Control::chkText] = chkText;
+  w[Control::Label8] = Label8;
   return w;
 }
 
 bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
   if (event->type() != QEvent::KeyPress) return QWidget::eventFilter(watched, event);
   const auto* key = static_cast<QKeyEvent*>(event);
-  if ((key->modifiers() & ~Qt::KeypadModifier) != Qt::NoModifier) return false;
+  // Alt with a letter is an access key: an enabled control's has taken it
+  // before it gets here. A disabled control's does nothing at all, rather
+  // than type its letter over the word. AltGr is not Alt (nor is it on any
+  // desktop whose AltGr is Ctrl+Alt), so the letters it types still arrive.
+  const Qt::KeyboardModifiers held = key->modifiers();
+  if ((held & Qt::AltModifier) && !(held & Qt::ControlModifier) &&
+      (watched == txtInput || watched == txtOutput) && !key->text().isEmpty() &&
+      key->text().front().isPrint()) {
+    return true;
+  }
+  if ((held & ~Qt::KeypadModifier) != Qt::NoModifier) return false;
   switch (key->key()) {
     case Qt::Key_Return:
     case Qt::Key_Enter: {

@@ -1,7 +1,9 @@
 #pragma once
 
 #include <QWidget>
+#include <chrono>
 
+#include "app/FooterLabel.h"
 #include "host/QtHost.h"
 
 class QCheckBox;
@@ -18,9 +20,18 @@ class QPushButton;
 // fonts, pointers, tab order and screen-reader names, gives itself and the
 // dialogs the program's icon once it is first drawn, and gives the keyboard its
 // meaning: Enter is Find (a focused push button takes Enter itself), Esc is
-// Reset and never closes the window. It does not hold any search state, read
-// the widgets back or call the logic: QtHost carries the user's actions to
-// frmMain and the mirror's state to these widgets.
+// Reset and never closes the window, and Alt with a letter is an access key
+// only, never a letter typed into a text box.
+//
+// Its fixed layout is drawn in twips for the desktop's usual text size; where
+// the desktop's general font is larger, the whole layout (places, sizes and
+// every font) grows by the same ratio, as far as the screen holds it. Its
+// children are in reading order (the left column top to bottom, then the
+// right), which is the order a screen reader reads them in.
+//
+// It does not hold any search state, read the widgets back or call the logic:
+// QtHost carries the user's actions to frmMain and the mirror's state to these
+// widgets, the footer's words among them.
 class MainWindow final : public QWidget {
  public:
   MainWindow();
@@ -28,8 +39,18 @@ class MainWindow final : public QWidget {
   // The widgets the host serves, by control.
   QtWidgets Widgets();
 
-  // Twips, the unit the layout is drawn in, as logical pixels (15 to a pixel).
-  static QRect Twips(int left, int top, int width, int height);
+  // Twips, the unit the layout is drawn in, as logical pixels (15 to a pixel),
+  // the layout grown by `scale`.
+  static QRect Twips(int left, int top, int width, int height, double scale = 1);
+
+  // How much the layout grows for a desktop whose general font is `points`
+  // large (1 for the usual 9 points or less), held to what fits in `available`.
+  static double LayoutScale(double points, const QSize& available);
+  // The point size the layout is drawn for: the toolkit's own general font's.
+  static constexpr double kDesignPoints = 9;
+
+  // The scale this window was built with.
+  double Scale() const { return scale_; }
 
   // Where a window whose frame is `frame` goes so that it lies within
   // `available`: where it is if it fits, otherwise moved in just enough, and
@@ -64,19 +85,28 @@ class MainWindow final : public QWidget {
   QLabel* Label3;
   QLabel* Label2;
   QLabel* Label1;
-  QLabel* Label8;
+  FooterLabel* Label8;
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
   void showEvent(QShowEvent* event) override;
-  void moveEvent(QMoveEvent* event) override;
   void paintEvent(QPaintEvent* event) override;
 
  private:
+  // The window with the window manager's frame round it, once it has one.
+  QRect Frame() const;
   void KeepOnScreen();
+  // Keeps the window, its frame included, on screen once the window manager
+  // has framed it, looking `tries` times.
+  void KeepFrameOnScreen(int tries);
+  // Puts the window's children in reading order.
+  void ReadingOrder();
 
-  // The window manager's frame is known only once the window is mapped; until
-  // then the window is kept on screen by its client area alone.
-  bool framePlaced_ = false;
+  double scale_ = 1;
+  // Shown once: later shows (after a minimise) keep the place the user gave it.
+  bool shown_ = false;
+  // How long to wait for a window manager to frame the window and settle
+  // its place, each time it is looked for.
+  static constexpr std::chrono::milliseconds kFrameSettles{100};
   bool iconAsked_ = false;
 };

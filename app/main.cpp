@@ -16,6 +16,8 @@ int main(int argc, char** argv) {
   QtHost host(window.Widgets(),
               QDir::cleanPath(QCoreApplication::applicationDirPath() + "/../share/tarnwick"));
   frmMain form(host);
+  // The footer's first line, from frmMain, is on the window when it first shows.
+  host.Sync();
 
   window.show();
   return QApplication::exec();

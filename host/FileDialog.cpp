@@ -12,6 +12,9 @@ FileDialog::FileDialog(QWidget* parent, const QString& title, const QString& fol
   setNameFilter(QStringLiteral("Text (*.txt)"));
   setAcceptMode(save ? AcceptSave : AcceptOpen);
   setFileMode(save ? AnyFile : ExistingFile);
+  // Its only filter is text files: a name saved without an extension gets
+  // theirs, and one with an extension of its own keeps it.
+  if (save) setDefaultSuffix(QStringLiteral("txt"));
   nameBox_ = findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
   // The completer filters its list's keys itself; a filter installed after
   // its own sees them first.

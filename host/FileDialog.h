@@ -12,6 +12,9 @@
 // or goes into the typed folder, as when the list is not up; the completer
 // alone would only close the list.
 //
+// A save dialog gives a name typed without an extension ".txt", the type of
+// its only filter; a name with a dot in it is kept as typed.
+//
 // It leaves to the dialog a box with nothing in it, "..", a name with a
 // wildcard or a "~", or several quoted names; and to the completer an Enter on
 // a name that is neither a folder nor a file to open or save (a name half

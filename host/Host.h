@@ -8,7 +8,8 @@
 #include <string_view>
 
 // The controls the logic talks to, under the names the window gives them.
-// Frames and caption-only labels never change, so the logic has no names for them.
+// Frames and caption-only labels never change, so the logic has no names for
+// them; the footer (Label8) says what just happened and what to do next.
 enum class Control : std::uint8_t {
   txtInput,
   txtOutput,
@@ -27,6 +28,7 @@ enum class Control : std::uint8_t {
   chkSpell,
   chkShort,
   chkText,
+  Label8,
   tmrStats,
 };
 inline constexpr std::size_t kControlCount = static_cast<std::size_t>(Control::tmrStats) + 1;

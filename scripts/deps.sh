@@ -24,9 +24,11 @@ checks=(
   appstream                 # checks the software-centre entry
   man-db                    # checks the manual page (with groff-base)
   # The desktop tests: a virtual X server, a window manager, hands on the
-  # keyboard (and spare keys on its keymap) and mouse, window and screen
-  # readers, and a dark theme.
-  xvfb openbox xdotool x11-utils x11-xserver-utils imagemagick qt6ct
+  # keyboard (and spare keys on its keymap, and other layouts) and mouse,
+  # window and screen readers, a dark theme and larger text, and a session
+  # bus with the accessibility bus a screen reader reads.
+  xvfb openbox xdotool x11-utils x11-xserver-utils x11-xkb-utils imagemagick qt6ct
+  dbus-daemon at-spi2-core
   wspanish wfrench wngerman  # word lists in other languages, for the desktop tests and benchmarks
   # The Wayland case: a headless compositor and keys typed into it.
   sway wtype

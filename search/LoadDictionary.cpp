@@ -4,6 +4,7 @@
 
 #include "files/DictionaryBuilder.h"
 #include "files/LineReader.h"
+#include "search/Footer.h"
 #include "search/frmMain.h"
 
 // The Load Dictionary command and the load itself. Reading, splitting and
@@ -71,7 +72,9 @@ void frmMain::LoadDictionary(const std::string& fileName) {
   lngIndex = loaded.index;
   wideIndex = std::move(loaded.wide);
   lngDictWords = strDict.Count();
+  listPath_ = fileName;
   EndLoad();
+  host_.SetText(Control::Label8, footer::Loaded(fileName, lngDictWords, !blnRunning));
 }
 
 void frmMain::EndLoad() {

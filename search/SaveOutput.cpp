@@ -1,4 +1,5 @@
 #include "files/OutputFile.h"
+#include "search/Footer.h"
 #include "search/frmMain.h"
 
 // The Save Output command: the dialog, the busy pointer and the message. The
@@ -16,5 +17,9 @@ void frmMain::SaveOutputCommand() {
   const std::string error = WriteWordFile(fileName, strParts, lngFound);
   host_.SetBusy(false);
   // The found list stays as it is either way, so the user can try elsewhere.
-  if (!error.empty()) host_.ShowError(error);
+  if (!error.empty()) {
+    host_.ShowError(error);
+    return;
+  }
+  host_.SetText(Control::Label8, footer::Saved(fileName, lngFound));
 }

@@ -3,6 +3,7 @@
 #include <charconv>
 #include <cmath>
 
+#include "search/Footer.h"
 #include "text/Unicode.h"
 
 namespace {
@@ -21,6 +22,12 @@ struct Decimal {
 
 frmMain::frmMain(Host& host) : host_(host) {
   host_.Bind(this);
+  ShowIdleFooter();
+}
+
+void frmMain::ShowIdleFooter() {
+  host_.SetText(Control::Label8,
+                footer::Idle(host_.Value(Control::chkSpell) != 0, listPath_, lngDictWords));
 }
 
 // --- event bindings ------------------------------------------------------
@@ -36,6 +43,7 @@ void frmMain::Click(Control c) {
     case Control::btnReset:
       LightReset();
       blnRunning = false;
+      ShowIdleFooter();
       break;
     case Control::chkText:
       varText = host_.Value(Control::chkText);
@@ -56,7 +64,11 @@ void frmMain::Click(Control c) {
     case Control::btnSaveOutput:
       SaveOutputCommand();
       break;
-    default:  // chkSpell is read only when a search starts
+    case Control::chkSpell:
+      // Read only when a search starts; the footer says what Find will do.
+      ShowIdleFooter();
+      break;
+    default:
       break;
   }
 }
@@ -88,7 +100,10 @@ void frmMain::Start() {
   blnRunning = true;
   LightReset();
   CalculatelngPoss();
-  if (lngPoss == 0) return;
+  if (lngPoss == 0) {
+    host_.SetText(Control::Label8, footer::NoWord());
+    return;
+  }
   host_.SetBusy(true);
 
   blnSpell = host_.Value(Control::chkSpell) != 0;
@@ -106,7 +121,8 @@ void frmMain::Start() {
     host_.SetEnabled(c, false);
   }
   varText = host_.Value(Control::chkText);
-  lngStart = static_cast<std::int32_t>(std::lround(host_.Clock()));
+  startedAt_ = host_.Clock();
+  lngStart = static_cast<std::int32_t>(std::lround(startedAt_));
   host_.SetEnabled(Control::tmrStats, true);
 
   lngTotal = blnSpell ? lngDictWords : lngPoss;
@@ -117,6 +133,7 @@ void frmMain::Start() {
   } else {
     Shuffle(strInput, "");
   }
+  const bool wasReset = partsReleased_;
   searching_ = false;
   partsReleased_ = false;
   arranging_ = false;
@@ -141,6 +158,19 @@ void frmMain::Start() {
     host_.SetEnabled(c, true);
   }
   host_.SetBusy(false);
+
+  // A search of millions of words can end before the first statistics tick:
+  // the footer says how long it took.
+  const double took = host_.Clock() - startedAt_;
+  if (wasReset) {
+    ShowIdleFooter();
+  } else if (!blnRunning) {
+    host_.SetText(Control::Label8, footer::Stopped(lngFound, took));
+  } else if (blnSpell && lngDictWords == 0) {
+    host_.SetText(Control::Label8, footer::Idle(true, listPath_, lngDictWords));
+  } else {
+    host_.SetText(Control::Label8, footer::Found(lngFound, took));
+  }
 }
 
 void frmMain::StatsUpdate() {

@@ -17,11 +17,12 @@
 // It owns all search state (the fields below, under the names the rest of the
 // program uses) and every procedure: the search driver, the letter arrangements,
 // the dictionary matching, the dictionary load, the save and the statistics
-// tick. Its methods live in search/, one file a concern (LoadDictionary.cpp,
-// SaveOutput.cpp, StatsTick.cpp, ...); the reading and writing of word files
-// they drive lives in files/ and knows nothing of frmMain. It reaches the
-// screen, the clock, the dialogs and the event pump only through its Host,
-// and knows nothing of widgets.
+// tick; and it keeps the footer's line saying what just happened
+// (search/Footer.h). Its methods live in search/, one file a concern
+// (LoadDictionary.cpp, SaveOutput.cpp, StatsTick.cpp, ...); the reading and
+// writing of word files they drive lives in files/ and knows nothing of
+// frmMain. It reaches the screen, the clock, the dialogs and the event pump
+// only through its Host, and knows nothing of widgets.
 //
 // Everything runs on one thread; user actions arrive through the Events
 // interface, either when idle or nested inside the work's calls to DoEvents.
@@ -117,9 +118,16 @@ class frmMain final : public Events {
   bool CheckRange(InputLetters& word, std::int32_t first, std::int32_t last);
   // Re-enables what LoadDictionary disabled and restores the cursor.
   void EndLoad();
+  // Puts the footer's line for an idle window (search/Footer.h).
+  void ShowIdleFooter();
 
   Host& host_;
   bool searching_ = false;
+  // The clock when the running search started, to the fraction of a second,
+  // for the footer's line at its end.
+  double startedAt_ = 0;
+  // The file the dictionary in use came from; empty while none is loaded.
+  std::string listPath_;
   // Set when Reset releases the found list under a running search: words
   // reported after that are dropped, so the list and the view stay empty.
   bool partsReleased_ = false;

@@ -34,6 +34,22 @@ using processes::RunTool;
 using processes::Spawn;
 using processes::Stop;
 
+// The first line a process writes to the pipe `fd` (waiting 10 seconds at
+// most), without its line end; empty if none comes. Closes `fd`.
+std::string FirstLine(int fd) {
+  std::string line;
+  pollfd wait{fd, POLLIN, 0};
+  char buffer[256];
+  while (line.find('\n') == std::string::npos && poll(&wait, 1, 10000) > 0) {
+    const ssize_t n = read(fd, buffer, sizeof buffer);
+    if (n <= 0) break;
+    line.append(buffer, static_cast<std::size_t>(n));
+  }
+  close(fd);
+  const std::size_t end = line.find('\n');
+  return end == std::string::npos ? std::string() : line.substr(0, end);
+}
+
 // The number after `label` in xwininfo's report.
 int Field(const std::string& report, const std::string& label) {
   const std::size_t at = report.find(label);
@@ -58,21 +74,13 @@ Desktop::Desktop(Screen screen) {
                    "96", "-nolisten", "tcp", "-noreset"},
                   BaseEnvironment(), scratch_ + "/xvfb.log", pipeFds[1]);
   close(pipeFds[1]);
-  std::string number;
-  pollfd wait{pipeFds[0], POLLIN, 0};
-  char buffer[32];
-  while (number.find('\n') == std::string::npos && poll(&wait, 1, 10000) > 0) {
-    const ssize_t n = read(pipeFds[0], buffer, sizeof buffer);
-    if (n <= 0) break;
-    number.append(buffer, static_cast<std::size_t>(n));
-  }
-  close(pipeFds[0]);
+  const std::string number = FirstLine(pipeFds[0]);
   if (number.empty() || !Running(server_)) {
     error_ = "the virtual X server (Xvfb, package xvfb) did not start: " +
              ReadAll(scratch_ + "/xvfb.log");
     return;
   }
-  display_ = ":" + number.substr(0, number.find('\n'));
+  display_ = ":" + number;
 
   std::vector<std::string> env = BaseEnvironment();
   env.push_back("DISPLAY=" + display_);
@@ -90,6 +98,7 @@ Desktop::Desktop(Screen screen) {
 
 Desktop::~Desktop() {
   Quit();
+  Stop(bus_);
   Stop(manager_);
   Stop(server_);
   if (!scratch_.empty()) {
@@ -98,12 +107,37 @@ Desktop::~Desktop() {
   }
 }
 
+std::string Desktop::StartSessionBus() {
+  int pipeFds[2];
+  if (pipe(pipeFds) != 0) {
+    error_ = "cannot make a pipe";
+    return {};
+  }
+  std::vector<std::string> env = BaseEnvironment();
+  env.push_back("DISPLAY=" + display_);
+  env.push_back("HOME=" + scratch_ + "/home");
+  env.push_back("XDG_RUNTIME_DIR=" + scratch_ + "/run");
+  bus_ = Spawn(
+      {"dbus-daemon", "--session", "--nofork", "--print-address=" + std::to_string(pipeFds[1])},
+      env, scratch_ + "/dbus.log", pipeFds[1]);
+  close(pipeFds[1]);
+  const std::string address = FirstLine(pipeFds[0]);
+  if (address.empty() || !Running(bus_)) {
+    error_ = "the session bus (dbus-daemon, package dbus) did not start: " +
+             ReadAll(scratch_ + "/dbus.log");
+    return {};
+  }
+  busAddress_ = address;
+  return busAddress_;
+}
+
 bool Desktop::Launch(const std::string& program, const std::map<std::string, std::string>& env,
                      const std::string& folder) {
   std::vector<std::string> vars = BaseEnvironment();
   vars.push_back("DISPLAY=" + display_);
   if (env.count("HOME") == 0) vars.push_back("HOME=" + scratch_ + "/home");
   vars.push_back("XDG_RUNTIME_DIR=" + scratch_ + "/run");
+  if (!busAddress_.empty()) vars.push_back("DBUS_SESSION_BUS_ADDRESS=" + busAddress_);
   for (const auto& [name, value] : env) vars.push_back(name + "=" + value);
   program_ = Spawn({program}, vars, scratch_ + "/program.log", -1, std::nullopt, folder);
   const auto window = WaitForWindow("Tarnwick v1f");
@@ -116,6 +150,10 @@ bool Desktop::Launch(const std::string& program, const std::map<std::string, std
   X({"xdotool", "windowactivate", window_});
   WaitFor([&] { return X({"xdotool", "getactivewindow"}).value_or("") == window_ + "\n"; });
   return true;
+}
+
+void Desktop::Hold(bool still) const {
+  if (program_ > 0) kill(program_, still ? SIGSTOP : SIGCONT);
 }
 
 void Desktop::Quit() {

@@ -37,6 +37,12 @@ class Desktop {
   const std::string& Error() const { return error_; }
   const std::string& Display() const { return display_; }
 
+  // Starts a session bus (dbus-daemon) for the programs launched from now on,
+  // as a desktop session has one, and returns its address; empty (with
+  // Error()) if it does not start. The accessibility bus starts from it when
+  // a screen reader asks for it (tests/ScreenReader.h).
+  std::string StartSessionBus();
+
   // Starts the program with these variables added to a clean environment (HOME
   // among them replaces the scratch home), in `folder` as its current folder if
   // one is given, and waits for its window. False (with Error()) if it does not
@@ -45,6 +51,11 @@ class Desktop {
               const std::string& folder = {});
   // Ends the program, if it runs.
   void Quit();
+  // Holds the program still (as a machine too busy to run it does) or lets
+  // it go on: keys pressed meanwhile wait for it in order, so that the keys
+  // after one that starts a search reach the program while the search runs,
+  // however short it is.
+  void Hold(bool still) const;
 
   // Runs an X client (xdotool, xwininfo, xprop, import) on this display and
   // returns what it printed, or nothing if it failed.
@@ -92,6 +103,8 @@ class Desktop {
   pid_t server_ = -1;
   pid_t manager_ = -1;
   pid_t program_ = -1;
+  pid_t bus_ = -1;
+  std::string busAddress_;
   std::string window_;
   mutable std::set<char32_t> onKeymap_;
   mutable std::vector<int> spareKeys_;

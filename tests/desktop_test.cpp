@@ -1,6 +1,8 @@
 // The program as a person uses it: on a virtual X server with a real window
 // manager, driven only by keys and clicks, checked only by what the screen
-// shows and the files the program writes.
+// shows, what a screen reader reads on the accessibility bus and the files the
+// program writes. TARNWICK_TEST_PROGRAM names another build of the program to
+// run the cases against (an older one, say, to see which of them it fails).
 
 #include <gtest/gtest.h>
 #include <sys/wait.h>
@@ -16,19 +18,29 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <regex>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "tests/Desktop.h"
+#include "tests/ScreenReader.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
+const char* Program() {
+  const char* other = std::getenv("TARNWICK_TEST_PROGRAM");
+  return other != nullptr && *other != 0 ? other : TARNWICK_PROGRAM;
+}
+
 // A rectangle of the window's layout, in twips (15 to a pixel at 96 dpi),
-// relative to the window's client area, as pixels on a screen scaled by `scale`.
-QRect Place(const QRect& client, int left, int top, int width, int height, double scale = 1) {
+// relative to the window's client area, as pixels on the screen. The layout
+// grows as a whole (with the screen's scale and the desktop's text size), so
+// its scale is the client area's width over the 316 pixels it is drawn in.
+QRect Place(const QRect& client, int left, int top, int width, int height) {
+  const double scale = client.width() / 316.0;
   auto px = [scale](int twips) { return static_cast<int>(std::lround(twips / 15.0 * scale)); };
   return {client.x() + px(left), client.y() + px(top), px(width), px(height)};
 }
@@ -57,21 +69,31 @@ double Contrast(QRgb a, QRgb b) {
   return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
 }
 
-// The contrast of the text in `area` against its background: the commonest
-// colour there is the background, the colour that stands out most from it is
-// the text (the core of a glyph, where anti-aliasing leaves the pure colour).
-double TextContrast(const QImage& screen, const QRect& area) {
+// The colours in `area` with how often each comes, and the commonest of
+// them: the background of what is drawn there.
+struct Colours {
   std::map<QRgb, int> counts;
-  for (int y = area.top(); y <= area.bottom(); ++y) {
-    for (int x = area.left(); x <= area.right(); ++x) ++counts[screen.pixel(x, y) & 0xFFFFFF];
-  }
   QRgb background = 0;
-  int most = 0;
-  for (const auto& [colour, n] : counts) {
-    if (n > most) std::tie(background, most) = std::tie(colour, n);
+};
+Colours ColoursIn(const QImage& screen, const QRect& area) {
+  Colours c;
+  for (int y = area.top(); y <= area.bottom(); ++y) {
+    for (int x = area.left(); x <= area.right(); ++x) ++c.counts[screen.pixel(x, y) & 0xFFFFFF];
   }
+  int most = 0;
+  for (const auto& [colour, n] : c.counts) {
+    if (n > most) std::tie(c.background, most) = std::tie(colour, n);
+  }
+  return c;
+}
+
+// The contrast of the text in `area` against its background: the colour that
+// stands out most from the background is the text (the core of a glyph, where
+// anti-aliasing leaves the pure colour).
+double TextContrast(const QImage& screen, const QRect& area) {
+  const Colours c = ColoursIn(screen, area);
   double best = 1;
-  for (const auto& [colour, n] : counts) best = std::max(best, Contrast(background, colour));
+  for (const auto& [colour, n] : c.counts) best = std::max(best, Contrast(c.background, colour));
   return best;
 }
 
@@ -82,11 +104,30 @@ class DesktopTest : public testing::Test {
              const std::map<std::string, std::string>& env = {}) {
     desktop_ = std::make_unique<Desktop>(screen);
     ASSERT_TRUE(desktop_->Error().empty()) << desktop_->Error();
-    ASSERT_TRUE(desktop_->Launch(TARNWICK_PROGRAM, env)) << desktop_->Error();
-    client_ = desktop_->Geometry(desktop_->MainWindow());
+    ASSERT_TRUE(desktop_->Launch(Program(), env)) << desktop_->Error();
+    client_ = SettledClient();
   }
 
   Desktop& D() { return *desktop_; }
+
+  // The main window's client area once the window manager has settled it
+  // (the program keeps a window that does not fit where its layout puts it
+  // on the screen, a moment after it is framed).
+  QRect SettledClient() {
+    QRect last = D().Geometry(D().MainWindow());
+    auto still = std::chrono::steady_clock::now();
+    Desktop::WaitFor(
+        [&] {
+          const QRect now = D().Geometry(D().MainWindow());
+          if (now != last) {
+            last = now;
+            still = std::chrono::steady_clock::now();
+          }
+          return std::chrono::steady_clock::now() - still >= std::chrono::milliseconds(400);
+        },
+        std::chrono::seconds(5));
+    return last;
+  }
 
   // Waits until the program shows its main window and nothing else, with the
   // keyboard back in the main window.
@@ -154,9 +195,8 @@ class DesktopTest : public testing::Test {
       fs::create_directories(folder_ + "/" + sub);
     desktop_ = std::make_unique<Desktop>();
     ASSERT_TRUE(desktop_->Error().empty()) << desktop_->Error();
-    ASSERT_TRUE(desktop_->Launch(TARNWICK_PROGRAM, {{"HOME", folder_}}, folder_))
-        << desktop_->Error();
-    client_ = desktop_->Geometry(desktop_->MainWindow());
+    ASSERT_TRUE(desktop_->Launch(Program(), {{"HOME", folder_}}, folder_)) << desktop_->Error();
+    client_ = SettledClient();
   }
 
   // Ticks "Spell Check" with the mouse, then types `word` into the input box.
@@ -167,18 +207,109 @@ class DesktopTest : public testing::Test {
     D().Type(word);
   }
 
+  // Starts the X server, a session bus with a screen reader on it, and the
+  // program at home in the scratch folder, and finds the program on the
+  // accessibility bus.
+  void StartWithScreenReader(Desktop::Screen screen = {1024, 768},
+                             std::map<std::string, std::string> env = {}, bool listen = true) {
+    desktop_ = std::make_unique<Desktop>(screen);
+    ASSERT_TRUE(desktop_->Error().empty()) << desktop_->Error();
+    const std::string bus = desktop_->StartSessionBus();
+    ASSERT_FALSE(bus.empty()) << desktop_->Error();
+    reader_ = std::make_unique<ScreenReader>(bus, listen);
+    ASSERT_TRUE(reader_->Error().empty()) << reader_->Error();
+    env.emplace("HOME", folder_);
+    ASSERT_TRUE(desktop_->Launch(Program(), env, folder_)) << desktop_->Error();
+    client_ = SettledClient();
+    const auto program = reader_->WaitForProgram("tarnwick");
+    ASSERT_TRUE(program) << "the program is not on the accessibility bus";
+    program_ = *program;
+  }
+
+  ScreenReader& R() { return *reader_; }
+  std::vector<ScreenReader::Read> Tree() { return R().Tree(program_); }
+
+  // The first object in `tree` of this role (any, if empty) whose name is
+  // `name`, or nothing.
+  static const ScreenReader::Read* Find(const std::vector<ScreenReader::Read>& tree,
+                                        const std::string& name, const std::string& role = {}) {
+    for (const ScreenReader::Read& r : tree) {
+      if (r.name == name && (role.empty() || r.role == role)) return &r;
+    }
+    return nullptr;
+  }
+  // The children of `parent` in `tree`, in the order they are read.
+  static std::vector<ScreenReader::Read> Children(const std::vector<ScreenReader::Read>& tree,
+                                                  const ScreenReader::Read& parent) {
+    std::vector<ScreenReader::Read> out;
+    auto at = tree.begin() + (&parent - tree.data()) + 1;
+    for (; at != tree.end() && at->depth > parent.depth; ++at) {
+      if (at->depth == parent.depth + 1) out.push_back(*at);
+    }
+    return out;
+  }
+  // The tree as a screen reader user would hear it listed, one object a line.
+  static std::string Listed(const std::vector<ScreenReader::Read>& tree) {
+    std::string out;
+    for (const ScreenReader::Read& r : tree) {
+      out += std::string(2 * r.depth, ' ') + r.role + " '" + r.name + "'";
+      if (!r.text.empty()) out += " text '" + r.text + "'";
+      for (const auto& [relation, other] : r.relations) out += ", " + relation + " '" + other + "'";
+      out += "\n";
+    }
+    return out;
+  }
+
+  // Runs xdotool with `commands`, the first of which (Return) starts a
+  // search: the ones after it reach the program while the search runs,
+  // however soon it would end (a search of millions of words takes a few
+  // hundredths of a second).
+  void PressDuringTheSearch(std::vector<std::string> commands) {
+    commands.insert(commands.begin(), "xdotool");
+    D().Hold(true);
+    D().X(commands);
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    D().Hold(false);
+  }
+
+  // The footer as the screen reader reads it: the window's status line.
+  std::string Footer() {
+    if (footer_.path.isEmpty()) {
+      for (const ScreenReader::Read& r : Tree()) {
+        if (r.role == "status bar") footer_ = r.object;
+      }
+      if (footer_.path.isEmpty()) return "(no status line)";
+    }
+    return R().Name(footer_);
+  }
+  // Waits until the footer's line matches `pattern`; false, saying what it
+  // read instead, when it does not within the bound.
+  testing::AssertionResult FooterSays(const std::string& pattern) {
+    const std::regex wanted(pattern);
+    std::string said;
+    if (Desktop::WaitFor([&] { return std::regex_match(said = Footer(), wanted); })) {
+      return testing::AssertionSuccess();
+    }
+    return testing::AssertionFailure()
+           << "the footer says \"" << said << "\", not /" << pattern << "/";
+  }
+
   void SetUp() override {
     char folder[] = "/tmp/tarnwick-files-XXXXXX";
     ASSERT_NE(mkdtemp(folder), nullptr);
     folder_ = folder;
   }
   void TearDown() override {
+    reader_.reset();
     desktop_.reset();
     std::error_code ignored;
     fs::remove_all(folder_, ignored);
   }
 
   std::unique_ptr<Desktop> desktop_;
+  std::unique_ptr<ScreenReader> reader_;
+  ScreenReader::Object program_;
+  ScreenReader::Object footer_;
   QRect client_;
   std::string folder_;
 };
@@ -387,8 +518,8 @@ TEST_F(DesktopTest, OneEnterTakesATypedPathInFreshProcessesOnABusyMachine) {
     SCOPED_TRACE("process " + std::to_string(run));
     if (run > 1) {
       D().Quit();
-      ASSERT_TRUE(D().Launch(TARNWICK_PROGRAM, {{"HOME", folder_}}, folder_)) << D().Error();
-      client_ = D().Geometry(D().MainWindow());
+      ASSERT_TRUE(D().Launch(Program(), {{"HOME", folder_}}, folder_)) << D().Error();
+      client_ = SettledClient();
     }
     const std::string out = "out/" + std::to_string(run);
     ChooseInDialog("alt+l", "Load Dictionary", listFirst, kFast, kPause);
@@ -513,6 +644,311 @@ TEST_F(DesktopTest, WholeWindowOnScreenAtAnyScale) {
       // rounding of the frame to the scaled pixels).
       EXPECT_GE(whole.bottom(), r.screen.height - 4);
     }
+    desktop_.reset();
+  }
+}
+
+// --- for everyone: screen readers, the desktop's text size, keys, the footer ---
+
+// The captions and values of the statistics panel, in the order they stand.
+const char* const kCaptions[] = {
+    "Potential Words:", "Dictionary Words:", "Words Found:",     "% Complete:",
+    "Time Elapsed:",    "Time Remaining:",   "Words Per Second:"};
+
+// A screen reader reads the window as a frame named with its title, its parts
+// in the order they stand (the left column top to bottom, then the right),
+// and each statistics value with its caption: named with it, labelled by it,
+// its text the value alone.
+TEST_F(DesktopTest, ScreenReaderReadsEachValueWithItsCaptionInOrder) {
+  StartWithScreenReader();
+  D().Type("abc");
+  D().Keys({"Return"});
+  ASSERT_TRUE(D().WaitUntilIdle());
+  const std::vector<ScreenReader::Read> tree = Tree();
+  SCOPED_TRACE("the screen reader reads:\n" + Listed(tree));
+  ASSERT_GE(tree.size(), 2u);
+  EXPECT_EQ(tree[1].role, "frame");
+  EXPECT_EQ(tree[1].name, "Tarnwick v1f");
+
+  std::vector<std::string> parts;
+  for (const ScreenReader::Read& r : Children(tree, tree[1])) parts.push_back(r.name);
+  ASSERT_EQ(parts.size(), 10u);
+  EXPECT_EQ(parts[5].substr(0, 16), "6 words found in");
+  parts[5] = "(footer)";
+  EXPECT_EQ(parts, (std::vector<std::string>{"Anagram Input", "Load Dictionary", "Save Output",
+                                             "Options", "Statistics", "(footer)", "Anagram Output",
+                                             "Find Anagrams", "Stop", "Reset"}));
+
+  const ScreenReader::Read* panel = Find(tree, "Statistics", "panel");
+  ASSERT_NE(panel, nullptr);
+  const std::vector<ScreenReader::Read> read = Children(tree, *panel);
+  const char* const values[] = {"6", "0", "6", "100%", "0:00:00", "0:00:00", "0"};
+  ASSERT_EQ(read.size(), 2 * std::size(kCaptions));
+  for (std::size_t i = 0; i < std::size(kCaptions); ++i) {
+    SCOPED_TRACE(kCaptions[i]);
+    const ScreenReader::Read& caption = read[2 * i];
+    const ScreenReader::Read& value = read[2 * i + 1];
+    EXPECT_EQ(caption.name, kCaptions[i]);
+    EXPECT_EQ(value.name, std::string(kCaptions[i]) + " " + values[i]);
+    EXPECT_EQ(value.text, values[i]);
+    ASSERT_FALSE(value.relations.empty());
+    EXPECT_EQ(value.relations.front(),
+              (std::pair<std::string, std::string>{"labelled by", kCaptions[i]}));
+  }
+}
+
+// The end of a load and of a search reach the accessibility bus as the status
+// line's new name: what was loaded, what was found and how long it took.
+TEST_F(DesktopTest, EndOfALoadAndOfASearchIsAnnounced) {
+  const std::string list = WriteList("list.txt", "enlist\r\nlisten\r\nsilent\r\n");
+  StartWithScreenReader();
+  auto statusLine = [](const std::string& pattern) {
+    return [wanted = std::regex(pattern)](const ScreenReader::Announcement& a) {
+      return a.role == "status bar" && std::regex_match(a.name, wanted);
+    };
+  };
+  auto heard = [&] {
+    std::string out;
+    for (const ScreenReader::Announcement& a : R().Heard()) out += a.role + ": " + a.name + "\n";
+    return out;
+  };
+  ChooseInDialog("alt+l", "Load Dictionary", list);
+  EXPECT_TRUE(R().WaitForAnnouncement(statusLine("3 words from list\\.txt"))) << "heard:\n"
+                                                                              << heard();
+  SpellCheck("listen");
+  D().Keys({"Return"});
+  EXPECT_TRUE(R().WaitForAnnouncement(statusLine("3 words found in [0-9]+\\.[0-9][0-9] s")))
+      << "heard:\n"
+      << heard();
+}
+
+// The footer says what to do next and what just happened, a short line after
+// each step of a first session.
+TEST_F(DesktopTest, FooterGuidesEachStep) {
+  const std::string list = WriteList("list.txt", "enlist\r\nlisten\r\nsilent\r\n");
+  // It reads the footer; it does not listen for events (see below).
+  StartWithScreenReader({1024, 768}, {}, false);
+  const std::string time = " in [0-9]+\\.[0-9][0-9] s";
+  EXPECT_TRUE(FooterSays("Every arrangement of a word"));
+  SpellCheck("listen");  // ticks Spell Check, types in the input box
+  EXPECT_TRUE(FooterSays("Spell Check needs a word list: Alt\\+L"));
+  D().Keys({"Return"});
+  EXPECT_TRUE(FooterSays("Spell Check needs a word list: Alt\\+L"));
+  ChooseInDialog("alt+l", "Load Dictionary", list);
+  EXPECT_TRUE(FooterSays("3 words from list\\.txt"));
+  D().Keys({"Return"});
+  EXPECT_TRUE(FooterSays("3 words found" + time));
+  SaveAs("found.txt", 24);
+  EXPECT_TRUE(FooterSays("3 words saved in found\\.txt"));
+  D().Keys({"Escape"});
+  EXPECT_TRUE(FooterSays("Only words in list\\.txt"));
+  // Spell Check off, every arrangement of ten letters and shorter ones, and
+  // a click on Stop while it runs.
+  D().Click(Place(client_, 60 + 120, 1500 + 240, 1800, 300).topLeft() + QPoint(40, 10));
+  EXPECT_TRUE(FooterSays("Every arrangement of a word"));
+  D().Click(Place(client_, 60 + 120, 1500 + 540, 1800, 300).topLeft() + QPoint(40, 10));
+  D().Click(Place(client_, 60 + 120, 60 + 240, 2535, 555).center());
+  D().Keys({"ctrl+a"});
+  D().Type("abcdefghij");
+  const QPoint stop = Place(client_, 2940, 5130, 800, 365).center();
+  PressDuringTheSearch({"key", "Return", "mousemove", std::to_string(stop.x()),
+                        std::to_string(stop.y()), "click", "1"});
+  EXPECT_TRUE(FooterSays("Stopped: [0-9]+ words?" + time));
+  D().Keys({"Escape"});
+  EXPECT_TRUE(FooterSays("Every arrangement of a word"));
+  D().Click(Place(client_, 60 + 120, 60 + 240, 2535, 555).center());
+  D().Keys({"ctrl+a", "BackSpace", "Return"});
+  EXPECT_TRUE(FooterSays("Type a word first"));
+}
+
+// A name typed without an extension is saved with ".txt", so the dialogs,
+// which show text files, show it; a name with its own extension is kept.
+TEST_F(DesktopTest, SavingABareNameCreatesNameTxt) {
+  StartAtHome();
+  D().Type("abc");
+  D().Keys({"Return"});
+  const std::string words = "abc\r\nacb\r\nbac\r\nbca\r\ncab\r\ncba\r\n";
+  EXPECT_EQ(SaveAs("results.txt", 30, folder_ + "/results"), words);
+  EXPECT_FALSE(fs::exists(folder_ + "/results"));
+  EXPECT_EQ(SaveAs("notes.csv", 30, "notes.csv"), words);
+  EXPECT_FALSE(fs::exists(folder_ + "/notes.csv.txt"));
+}
+
+// During a search Load Dictionary and Save Output are disabled: with the
+// keyboard in the input box (its word selected, as after Tab), their access
+// keys do nothing at all, and Alt+F (Find, already running) nothing more; the
+// word stays, and the search ends as it would have. Letters typed with AltGr
+// still arrive.
+TEST_F(DesktopTest, AccessKeysDuringASearchLeaveTheInputAlone) {
+  // Read on the accessibility bus, but with no screen reader listening there
+  // for events: a program passes every key to one that does, and takes it
+  // back only once the work that a key before it started (the search) is
+  // over.
+  StartWithScreenReader({1024, 768}, {}, false);
+  D().Type("abcdefghij");
+  D().Click(Place(client_, 60 + 120, 1500 + 540, 1800, 300).topLeft() + QPoint(40, 10));
+  D().Click(Place(client_, 60 + 120, 60 + 240, 2535, 555).center());
+  D().Keys({"ctrl+a"});
+  PressDuringTheSearch({"key", "Return", "alt+l", "alt+s", "alt+f"});
+  EXPECT_TRUE(FooterSays("9864100 words found in .*"));
+  ExpectOnlyTheMainWindow("after the keys");
+  const std::vector<ScreenReader::Read> tree = Tree();
+  SCOPED_TRACE("the screen reader reads:\n" + Listed(tree));
+  const ScreenReader::Read* input = Find(tree, "Anagram Input", "text");
+  ASSERT_NE(input, nullptr);
+  EXPECT_EQ(input->text, "abcdefghij");
+  EXPECT_NE(Find(tree, "Potential Words: 9864100"), nullptr);
+  EXPECT_NE(Find(tree, "Words Found: 9864100"), nullptr);
+
+  // A Polish keyboard: AltGr with a and e.
+  ASSERT_TRUE(D().X({"setxkbmap", "-layout", "pl"})) << "setxkbmap (package x11-xkb-utils)";
+  D().Keys({"ctrl+a", "BackSpace"});
+  D().Type("ab");
+  D().Keys({"ISO_Level3_Shift+a", "ISO_Level3_Shift+e", "alt+q"});
+  EXPECT_TRUE(Desktop::WaitFor([&] {
+    const auto now = Tree();
+    const ScreenReader::Read* box = Find(now, "Anagram Input", "text");
+    return box != nullptr && box->text == "ab\u0105\u0119";
+  })) << "the input box did not read \"ab\u0105\u0119\"";
+}
+
+// The rightmost column of `area` in which something is drawn, down to the
+// faintest edge of a glyph: a pixel of another colour than the area's
+// commonest (its background); -1 if none.
+int RightmostInk(const QImage& screen, const QRect& area) {
+  const QRgb background = ColoursIn(screen, area).background;
+  for (int x = area.right(); x >= area.left(); --x) {
+    for (int y = area.top(); y <= area.bottom(); ++y) {
+      if ((screen.pixel(x, y) & 0xFFFFFF) != background) return x;
+    }
+  }
+  return -1;
+}
+
+// How clearly a line along one side of `box` stands out from the window just
+// outside it: the strongest contrast, with the pixel `reach` + 1 beyond the
+// edge, of the pixels from `reach` inside the edge to `reach` outside it,
+// through the middle of that side. A reach of 0 looks at the edge alone; a
+// place known only to a pixel or so needs more.
+double EdgeContrast(const QImage& screen, const QRect& box, int side, int reach) {
+  const QPoint c = box.center();
+  const QPoint edge[] = {
+      {c.x(), box.top()}, {box.right(), c.y()}, {c.x(), box.bottom()}, {box.left(), c.y()}};
+  const QPoint outward[] = {{0, -1}, {1, 0}, {0, 1}, {-1, 0}};
+  const QRgb window = screen.pixel(edge[side] + outward[side] * (reach + 1));
+  double best = 1;
+  for (int d = -reach; d <= reach; ++d) {
+    best = std::max(best, Contrast(screen.pixel(edge[side] + outward[side] * d), window));
+  }
+  return best;
+}
+
+// With the desktop's general font set larger (14 points, through the qt6ct
+// platform theme) the window grows in proportion, on a 1366x768 screen, and
+// stays whole on it; with no theme it is as it always was. At every size each
+// caption's text stays clear of its value box, and each value box is ruled on
+// all four sides.
+TEST_F(DesktopTest, WindowFollowsTheDesktopsTextSize) {
+  struct Row {
+    const char* name;
+    int points;  // 0: no platform theme
+    bool dark;
+    const char* screenScale;
+    QSize client;  // in the screen's pixels
+  };
+  const Row rows[] = {
+      {"no theme", 0, false, "1", {316, 372}},
+      {"14 points", 14, false, "1", {492, 579}},
+      {"14 points, dark", 14, true, "1", {492, 579}},
+      {"16 points", 16, false, "1", {562, 661}},
+      // 1093x614 to the program: as large as that holds, 481x566.
+      {"14 points on a screen at 125 %", 14, false, "1.25", {601, 708}},
+  };
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.name);
+    std::map<std::string, std::string> env;
+    if (r.points != 0) {
+      const std::string config = folder_ + "/config-" + std::to_string(r.points);
+      fs::create_directories(config + "/qt6ct");
+      std::ofstream conf(config + "/qt6ct/qt6ct.conf");
+      conf << "[Appearance]\nstyle=Fusion\n";
+      if (r.dark) {
+        conf << "color_scheme_path=/usr/share/qt6ct/colors/darker.conf\ncustom_palette=true\n";
+      }
+      conf << "[Fonts]\ngeneral=\"Sans Serif," << r.points << ",-1,5,400,0,0,0,0,0,0,0,0,0,0,1\"\n";
+      env = {{"QT_QPA_PLATFORMTHEME", "qt6ct"}, {"XDG_CONFIG_HOME", config}};
+    }
+    env["QT_SCALE_FACTOR"] = r.screenScale;
+    const bool failedBefore = HasFailure();  // the first row that fails keeps its picture
+    StartWithScreenReader({1366, 768}, env);
+    std::vector<int> frame;
+    ASSERT_TRUE(Desktop::WaitFor([&] {
+      frame = D().FrameExtents(D().MainWindow());
+      return frame.size() == 4;
+    }));
+    // Where it has settled, with its frame: no waiting for it to move on.
+    client_ = SettledClient();
+    const QRect whole = client_.adjusted(-frame[0], -frame[2], frame[1], frame[3]);
+    EXPECT_NEAR(client_.width(), r.client.width(), 1);
+    EXPECT_NEAR(client_.height(), r.client.height(), 1);
+    EXPECT_TRUE(QRect(0, 0, 1366, 768).contains(whole))
+        << "the window is not whole on screen: " << whole.x() << "," << whole.y() << " "
+        << whole.width() << "x" << whole.height();
+
+    const std::vector<ScreenReader::Read> tree = Tree();
+    const QImage screen = D().Screenshot();
+    ASSERT_FALSE(screen.isNull());
+    for (const char* caption : kCaptions) {
+      SCOPED_TRACE(caption);
+      const ScreenReader::Read* label = Find(tree, caption);
+      ASSERT_NE(label, nullptr);
+      // The bus gives places in the program's own pixels, unscaled.
+      const double f = std::stod(r.screenScale);
+      auto onScreen = [f](const QRect& p) {
+        return QRect(static_cast<int>(std::lround(p.x() * f)),
+                     static_cast<int>(std::lround(p.y() * f)),
+                     static_cast<int>(std::lround(p.width() * f)),
+                     static_cast<int>(std::lround(p.height() * f)));
+      };
+      const QRect text = onScreen(R().Extents(label->object));
+      ASSERT_FALSE(text.isEmpty());
+      // Its value box: the label beside it, to its right.
+      QRect box;
+      for (const ScreenReader::Read& other : tree) {
+        const QRect place = other.role == "label" ? onScreen(R().Extents(other.object)) : QRect();
+        if (place.left() > text.left() && place.top() < text.bottom() &&
+            place.bottom() > text.top() + text.height() / 2) {
+          box = place;
+        }
+      }
+      ASSERT_FALSE(box.isEmpty()) << "no value box beside the caption";
+      // The caption's own box, as far as the value box: its text ends inside
+      // its box, with two pixels or more of window before the value box.
+      // (Its top and bottom two rows left out: lines of the frame around the
+      // panel may pass there.)
+      // Scaled places are known to a pixel either way.
+      const int slack = f == 1 ? 0 : 1;
+      const QRect row(text.left(), text.top() + 2,
+                      std::min(text.right() + 1 - slack, box.left()) - text.left(),
+                      text.height() - 4);
+      const int ink = RightmostInk(screen, row);
+      EXPECT_GT(ink, text.left()) << "no caption drawn";
+      EXPECT_LT(ink, text.right() - slack) << "the caption is cut at its box's edge";
+      EXPECT_LE(ink, box.left() - 3 - slack) << "the caption runs into its value box";
+      for (int side = 0; side < 4; ++side) {
+        SCOPED_TRACE("side " + std::to_string(side) + " (top, right, bottom, left)");
+        EXPECT_GE(EdgeContrast(screen, box, side, slack), 1.5);
+      }
+    }
+    if (HasFailure() && !failedBefore) {
+      const std::string picture = (fs::temp_directory_path() / "tarnwick-text-size-").string() +
+                                  std::to_string(r.points) + (r.dark ? "-dark-" : "-") +
+                                  r.screenScale + ".png";
+      screen.save(QString::fromStdString(picture));
+      ADD_FAILURE() << "the screen is in " << picture;
+    }
+    reader_.reset();
+    footer_ = {};
     desktop_.reset();
   }
 }

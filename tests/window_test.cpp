@@ -2,6 +2,7 @@
 #include <sys/time.h>
 
 #include <QAbstractItemView>
+#include <QAccessible>
 #include <QApplication>
 #include <QCheckBox>
 #include <QClipboard>
@@ -10,6 +11,7 @@
 #include <QDir>
 #include <QEventLoop>
 #include <QFileDialog>
+#include <QFontMetricsF>
 #include <QGroupBox>
 #include <QIcon>
 #include <QImage>
@@ -20,6 +22,7 @@
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QPushButton>
+#include <QScreen>
 #include <QScrollBar>
 #include <QStyle>
 #include <QTemporaryDir>
@@ -64,6 +67,7 @@ class QtEnvironment final : public testing::Environment {
 // The program as main builds it, shown on the (offscreen) screen.
 struct App {
   explicit App(const QString& wordLists = QDir::homePath()) : host(window.Widgets(), wordLists) {
+    host.Sync();  // as main does, once frmMain has put the footer's first line
     window.show();
     EXPECT_TRUE(QTest::qWaitForWindowExposed(&window));
   }
@@ -143,47 +147,50 @@ std::string Shown(QWidget* w) {
 
 // --- the window as it opens ----------------------------------------------------
 
+// Every control with its parent, place and size in twips, what it shows and
+// whether it is ticked, as the window opens.
+struct Placed {
+  const char* name;
+  const char* parent;            // "" for the window itself
+  int left, top, width, height;  // twips
+  const char* shown;
+  int checked;  // check boxes: 0 or 1; others -1
+};
+const Placed kLayout[] = {
+    {"btnSaveOutput", "", 1620, 1065, 1200, 380, "&Save Output", -1},
+    {"btnLoadDict", "", 75, 1065, 1440, 380, "&Load Dictionary", -1},
+    {"btnReset", "", 3840, 5130, 800, 365, "&Reset", -1},
+    {"btnStop", "", 2940, 5130, 800, 365, "S&top", -1},
+    {"btnFind", "", 2940, 4680, 1695, 390, "&Find Anagrams", -1},
+    {"Frame2", "", 2940, 60, 1695, 4515, "Anagram Output", -1},
+    {"txtOutput", "Frame2", 120, 240, 1455, 4155, "", -1},
+    {"Frame1", "", 60, 60, 2775, 915, "Anagram Input", -1},
+    {"txtInput", "Frame1", 120, 240, 2535, 555, "", -1},
+    {"Frame3", "", 60, 1500, 2775, 1245, "Options", -1},
+    {"chkText", "Frame3", 120, 840, 1800, 300, "Anagram Output", 1},
+    {"chkShort", "Frame3", 120, 540, 1800, 300, "Allow Shorter Words", 0},
+    {"chkSpell", "Frame3", 120, 240, 1800, 300, "Spell Check", 0},
+    {"Frame5", "", 60, 2760, 2775, 2450, "Statistics", -1},
+    {"lblWPS", "Frame5", 1560, 2040, 1100, 260, "0", -1},
+    {"lblRemaining", "Frame5", 1560, 1740, 1100, 260, "0:00:00", -1},
+    {"lblElapsed", "Frame5", 1560, 1440, 1100, 260, "0:00:00", -1},
+    {"lblComplete", "Frame5", 1560, 1140, 1100, 260, "0%", -1},
+    {"lblFound", "Frame5", 1560, 840, 1100, 260, "0", -1},
+    {"lblNumDictWords", "Frame5", 1560, 540, 1100, 260, "0", -1},
+    {"lblPotential", "Frame5", 1560, 240, 1095, 270, "0", -1},
+    {"Label7", "Frame5", 120, 1470, 1215, 285, "Time Elapsed:", -1},
+    {"Label6", "Frame5", 120, 570, 1395, 285, "Dictionary Words:", -1},
+    {"Label5", "Frame5", 120, 1770, 1455, 285, "Time Remaining:", -1},
+    {"Label4", "Frame5", 120, 2070, 1455, 285, "Words Per Second:", -1},
+    {"Label3", "Frame5", 120, 870, 1215, 285, "Words Found:", -1},
+    {"Label2", "Frame5", 120, 270, 1215, 285, "Potential Words:", -1},
+    {"Label1", "Frame5", 120, 1170, 1215, 285, "% Complete:", -1},
+};
+
 TEST(Window, ControlsStandWhereTheLayoutPutsThem) {
-  struct Row {
-    const char* name;
-    const char* parent;            // "" for the window itself
-    int left, top, width, height;  // twips
-    const char* shown;
-    int checked;  // check boxes: 0 or 1; others -1
-  };
-  const Row rows[] = {
-      {"btnSaveOutput", "", 1620, 1065, 1200, 380, "&Save Output", -1},
-      {"btnLoadDict", "", 75, 1065, 1440, 380, "&Load Dictionary", -1},
-      {"btnReset", "", 3840, 5130, 800, 365, "&Reset", -1},
-      {"btnStop", "", 2940, 5130, 800, 365, "S&top", -1},
-      {"btnFind", "", 2940, 4680, 1695, 390, "&Find Anagrams", -1},
-      {"Frame2", "", 2940, 60, 1695, 4515, "Anagram Output", -1},
-      {"txtOutput", "Frame2", 120, 240, 1455, 4155, "", -1},
-      {"Frame1", "", 60, 60, 2775, 915, "Anagram Input", -1},
-      {"txtInput", "Frame1", 120, 240, 2535, 555, "", -1},
-      {"Frame3", "", 60, 1500, 2775, 1245, "Options", -1},
-      {"chkText", "Frame3", 120, 840, 1800, 300, "Anagram Output", 1},
-      {"chkShort", "Frame3", 120, 540, 1800, 300, "Allow Shorter Words", 0},
-      {"chkSpell", "Frame3", 120, 240, 1800, 300, "Spell Check", 0},
-      {"Frame5", "", 60, 2760, 2775, 2450, "Statistics", -1},
-      {"lblWPS", "Frame5", 1560, 2040, 1100, 260, "0", -1},
-      {"lblRemaining", "Frame5", 1560, 1740, 1100, 260, "0:00:00", -1},
-      {"lblElapsed", "Frame5", 1560, 1440, 1100, 260, "0:00:00", -1},
-      {"lblComplete", "Frame5", 1560, 1140, 1100, 260, "0%", -1},
-      {"lblFound", "Frame5", 1560, 840, 1100, 260, "0", -1},
-      {"lblNumDictWords", "Frame5", 1560, 540, 1100, 260, "0", -1},
-      {"lblPotential", "Frame5", 1560, 240, 1095, 270, "0", -1},
-      {"Label7", "Frame5", 120, 1470, 1215, 285, "Time Elapsed:", -1},
-      {"Label6", "Frame5", 120, 570, 1395, 285, "Dictionary Words:", -1},
-      {"Label5", "Frame5", 120, 1770, 1455, 285, "Time Remaining:", -1},
-      {"Label4", "Frame5", 120, 2070, 1455, 285, "Words Per Second:", -1},
-      {"Label3", "Frame5", 120, 870, 1215, 285, "Words Found:", -1},
-      {"Label2", "Frame5", 120, 270, 1215, 285, "Potential Words:", -1},
-      {"Label1", "Frame5", 120, 1170, 1215, 285, "% Complete:", -1},
-  };
   App app;
   auto px = [](int twips) { return qRound(twips / 15.0); };
-  for (const Row& r : rows) {
+  for (const Placed& r : kLayout) {
     SCOPED_TRACE(r.name);
     auto* w = app.window.findChild<QWidget*>(QLatin1String(r.name));
     ASSERT_NE(w, nullptr);
@@ -223,12 +230,134 @@ TEST(Window, FrameTitleAndSettings) {
   EXPECT_EQ(w.txtOutput->palette().color(QPalette::Base), grey);
   EXPECT_EQ(w.Label3->palette().color(QPalette::Window), grey);
   EXPECT_TRUE(w.Label3->autoFillBackground());
+  // Each value is boxed by a single line in the text's colour, on all four
+  // sides; a caption is not.
+  const QImage panel = w.Frame5->grab().toImage();
+  const QRgb ink = w.lblFound->palette().color(QPalette::WindowText).rgb();
+  auto sides = [&](const QRect& r) {
+    const QPoint c = r.center();
+    return std::vector<QRgb>{panel.pixel(c.x(), r.top()), panel.pixel(r.right(), c.y()),
+                             panel.pixel(c.x(), r.bottom()), panel.pixel(r.left(), c.y())};
+  };
   for (QLabel* value : {w.lblWPS, w.lblRemaining, w.lblElapsed, w.lblComplete, w.lblFound,
                         w.lblNumDictWords, w.lblPotential}) {
     SCOPED_TRACE(value->objectName().toStdString());
-    EXPECT_NE(value->frameShape(), QFrame::NoFrame);
+    EXPECT_EQ(sides(value->geometry()), std::vector<QRgb>(4, ink));
   }
-  EXPECT_EQ(w.Label1->frameShape(), QFrame::NoFrame);
+  EXPECT_NE(sides(w.Label1->geometry()), std::vector<QRgb>(4, ink));
+}
+
+// How much the layout grows with the desktop's general font: not at all at
+// the toolkit's own 9 points or less, in proportion above, and never past
+// what the screen holds with a window manager's frame.
+TEST(Window, LayoutScaleFollowsTheGeneralFont) {
+  struct Row {
+    const char* name;
+    double points;
+    QSize available;
+    double scale;
+  };
+  const QSize big(1920, 1080);
+  const Row rows[] = {
+      {"the toolkit's own size: as drawn", 9, big, 1},
+      {"smaller: as drawn, never smaller", 7, big, 1},
+      {"12 points", 12, big, 12.0 / 9},
+      {"14 points", 14, big, 14.0 / 9},
+      {"16 points", 16, big, 16.0 / 9},
+      {"16 points on 1366x768", 16, {1366, 768}, 16.0 / 9},
+      {"20 points on 1366x768: as large as fits", 20, {1366, 768}, (768.0 - 48) / 372},
+      {"a screen smaller than the window: as drawn", 14, {300, 300}, 1},
+  };
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.name);
+    EXPECT_NEAR(MainWindow::LayoutScale(r.points, r.available), r.scale, 1e-9);
+  }
+}
+
+// Under a larger general font the whole window grows by the same ratio:
+// places, sizes and every font, the input box's too; each caption's text
+// stays clear of its value box, and the window stays on the screen. At the
+// toolkit's own size it is as it always was.
+TEST(Window, GrowsWithTheDesktopsTextSize) {
+  const QFont before = QApplication::font();
+  for (const double points : {9.0, 12.0, 14.0, 16.0}) {
+    SCOPED_TRACE(std::to_string(points) + " points");
+    QApplication::setFont(QFont(QStringLiteral("Sans Serif"), static_cast<int>(points)));
+    App app;
+    MainWindow& w = app.window;
+    const QSize screen = QGuiApplication::primaryScreen()->availableGeometry().size();
+    const double s = MainWindow::LayoutScale(points, screen);
+    EXPECT_DOUBLE_EQ(w.Scale(), s);
+    if (points == 9) {
+      EXPECT_EQ(w.size(), QSize(316, 372));
+    }
+    EXPECT_EQ(w.size(), MainWindow::Twips(0, 0, 4740, 5580, s).size());
+    EXPECT_LE(w.height(), screen.height());
+    for (const Placed& r : kLayout) {
+      SCOPED_TRACE(r.name);
+      auto* c = w.findChild<QWidget*>(QLatin1String(r.name));
+      ASSERT_NE(c, nullptr);
+      EXPECT_EQ(c->geometry(), MainWindow::Twips(r.left, r.top, r.width, r.height, s));
+      EXPECT_DOUBLE_EQ(c->font().pointSizeF(), (c == w.txtInput ? 18 : 8) * s);
+    }
+    for (QLabel* caption : {w.Label1, w.Label2, w.Label3, w.Label4, w.Label5, w.Label6, w.Label7}) {
+      SCOPED_TRACE(caption->text().toStdString());
+      const auto* value = qobject_cast<QLabel*>(caption->buddy());
+      ASSERT_NE(value, nullptr);
+      const qreal text = QFontMetricsF(caption->font()).horizontalAdvance(caption->text());
+      EXPECT_LE(text, caption->width());
+      // At least 2 pixels of window between the text and the box's edge.
+      EXPECT_LE(caption->x() + text, value->x() - 2);
+    }
+  }
+  QApplication::setFont(before);
+}
+
+// What a screen reader reads: the window as a frame named with its title, its
+// parts in the order they stand (the left column, then the right), each
+// statistics value with its caption and labelled by it, its text the value
+// alone, and the footer as a status line.
+TEST(Window, ScreenReaderReadsTheWindowInItsOrder) {
+  App app;
+  MainWindow& w = app.window;
+  app.Type("abc");
+  QTest::keyClick(w.txtInput, Qt::Key_Return);
+  QAccessibleInterface* window = QAccessible::queryAccessibleInterface(&w);
+  ASSERT_NE(window, nullptr);
+  EXPECT_EQ(window->role(), QAccessible::Window);
+  EXPECT_EQ(window->text(QAccessible::Name).toStdString(), "Tarnwick v1f");
+
+  auto names = [](QAccessibleInterface* parent) {
+    std::vector<std::string> out;
+    for (int i = 0; i < parent->childCount(); ++i) {
+      out.push_back(parent->child(i)->text(QAccessible::Name).toStdString());
+    }
+    return out;
+  };
+  const std::vector<std::string> top = {
+      "Anagram Input",    "Load Dictionary", "Save Output",   "Options", "Statistics",
+      "6 words found in", "Anagram Output",  "Find Anagrams", "Stop",    "Reset"};
+  std::vector<std::string> seen = names(window);
+  ASSERT_EQ(seen.size(), top.size());
+  seen[5] = seen[5].substr(0, std::string("6 words found in").size());
+  EXPECT_EQ(seen, top);
+  EXPECT_EQ(QAccessible::queryAccessibleInterface(w.Label8)->role(), QAccessible::StatusBar);
+  EXPECT_EQ(names(QAccessible::queryAccessibleInterface(w.Frame3)),
+            (std::vector<std::string>{"Spell Check", "Allow Shorter Words", "Anagram Output"}));
+
+  EXPECT_EQ(
+      names(QAccessible::queryAccessibleInterface(w.Frame5)),
+      (std::vector<std::string>{
+          "Potential Words:", "Potential Words: 6", "Dictionary Words:", "Dictionary Words: 0",
+          "Words Found:", "Words Found: 6", "% Complete:", "% Complete: 100%",
+          "Time Elapsed:", "Time Elapsed: 0:00:00", "Time Remaining:", "Time Remaining: 0:00:00",
+          "Words Per Second:", "Words Per Second: 0"}));
+  QAccessibleInterface* found = QAccessible::queryAccessibleInterface(w.lblFound);
+  ASSERT_NE(found->textInterface(), nullptr);
+  EXPECT_EQ(found->textInterface()->text(0, found->textInterface()->characterCount()), "6");
+  const auto labels = found->relations(QAccessible::Label);
+  ASSERT_FALSE(labels.isEmpty());
+  EXPECT_EQ(labels.front().first->object(), w.Label3);
 }
 
 // Relative luminance and contrast ratio as the web's accessibility guidelines define them.
@@ -413,6 +542,69 @@ TEST(Window, AccessKeysClickTheirButtons) {
   EXPECT_TRUE(QTest::qWaitFor([&] { return app.window.lblFound->text() == "2"; }));
   QTest::keyClick(&app.window, Qt::Key_R, Qt::AltModifier);
   EXPECT_TRUE(QTest::qWaitFor([&] { return app.window.lblFound->text() == "0"; }));
+}
+
+// Alt with a letter is an access key and nothing else. During a search, Load
+// Dictionary and Save Output are disabled: their keys do nothing at all, and
+// neither does Alt+F (Find is running) or a letter no control has; the word
+// in the input box, selected as after Tab, stays. AltGr's letters (Ctrl+Alt's
+// on a desktop that sends AltGr so) are letters.
+TEST(Window, AltWithALetterNeverTypesIntoTheInputBox) {
+  App app;
+  MainWindow& w = app.window;
+  app.Type("abcdefghij");
+  QTest::mouseClick(w.chkShort, Qt::LeftButton);
+  struct Row {
+    const char* name;
+    Qt::Key key;
+    bool enabled;  // the control whose key it is, during the search
+  };
+  const Row rows[] = {{"Alt+L", Qt::Key_L, false},
+                      {"Alt+S", Qt::Key_S, false},
+                      {"Alt+F", Qt::Key_F, true},
+                      {"Alt+Q, no control's", Qt::Key_Q, true}};
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.name);
+    bool served = false, enabled = false;
+    QWidget* dialog = nullptr;
+    QTimer::singleShot(0, [&] {
+      served = true;
+      w.txtInput->setFocus();
+      w.txtInput->selectAll();
+      enabled = r.key == Qt::Key_L   ? w.btnLoadDict->isEnabled()
+                : r.key == Qt::Key_S ? w.btnSaveOutput->isEnabled()
+                                     : r.enabled;
+      QTest::keyClick(w.txtInput, r.key, Qt::AltModifier);
+      QTest::qWait(150);  // an access key's click lands a moment later
+      dialog = QApplication::activeModalWidget();
+      if (dialog != nullptr) dialog->close();
+      QTest::mouseClick(w.btnStop, Qt::LeftButton);
+    });
+    QTest::mouseClick(w.btnFind, Qt::LeftButton);
+    ASSERT_TRUE(served);
+    EXPECT_EQ(enabled, r.enabled);
+    EXPECT_EQ(dialog, nullptr);
+    EXPECT_EQ(w.txtInput->text().toStdString(), "abcdefghij");
+    EXPECT_EQ(w.lblPotential->text().toStdString(), "9864100");
+  }
+
+  struct Typed {
+    const char* name;
+    Qt::KeyboardModifiers held;
+    QString text;
+    const char* kept;  // UTF-8
+  };
+  const Typed typed[] = {
+      {"Alt+Q idle", Qt::AltModifier, "q", "ab"},
+      {"AltGr", Qt::GroupSwitchModifier, QString::fromUtf8("\u0105"), "ab\u0105"},
+      {"AltGr as Ctrl+Alt", Qt::ControlModifier | Qt::AltModifier, "@", "ab@"},
+  };
+  for (const Typed& t : typed) {
+    SCOPED_TRACE(t.name);
+    app.Type("ab");
+    QTest::sendKeyEvent(QTest::Click, w.txtInput, Qt::Key_unknown, t.text, t.held);
+    EXPECT_EQ(w.txtInput->text().toUtf8().toStdString(), t.kept);
+  }
 }
 
 // --- the input box and the output view -----------------------------------------
@@ -952,6 +1144,39 @@ TEST_F(Dialogs, EachOpensInTheFolderOfTheFileLastChosenInIt) {
   // The folder of the last list is gone: the open dialog starts where it first did.
   QDir(Home() + "/b").removeRecursively();
   EXPECT_EQ(Run(app, false).folder, listFolder);
+}
+
+// A name saved without an extension gets ".txt", the type of the dialog's
+// only filter, whether it is typed alone or with its folder; a name with an
+// extension of its own is kept as typed.
+TEST_F(Dialogs, ASaveUnderABareNameGetsTxt) {
+  struct Row {
+    const char* name;
+    QString typed;  // into the file-name box, in the home folder
+    QString saved;  // after the home folder
+  };
+  const Row rows[] = {
+      {"a bare name", "results", "/results.txt"},
+      {"a bare name with its folder", Home() + "/sub/found", "/sub/found.txt"},
+      {"its own extension", "notes.csv", "/notes.csv"},
+      {"two extensions", "words.tar.gz", "/words.tar.gz"},
+      {"already .txt", "list.txt", "/list.txt"},
+  };
+  QDir(Home()).mkdir("sub");
+  App app;
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.name);
+    InNextDialog([&](QWidget* d) {
+      auto* dialog = qobject_cast<QFileDialog*>(d);
+      ASSERT_NE(dialog, nullptr);
+      dialog->setDirectory(Home());
+      auto* name = dialog->findChild<QLineEdit*>("fileNameEdit");
+      ASSERT_NE(name, nullptr);
+      name->setText(r.typed);
+      static_cast<QDialog*>(dialog)->accept();
+    });
+    EXPECT_EQ(app.host.SaveDialog(), (Home() + r.saved).toStdString());
+  }
 }
 
 TEST(Window, ErrorsShowInACriticalMessage) {

@@ -1,0 +1,55 @@
+#include "search/Footer.h"
+
+#include <charconv>
+
+namespace footer {
+namespace {
+
+// "1 word", "6 words".
+std::string Words(std::int32_t n) {
+  return std::to_string(n) + (n == 1 ? " word" : " words");
+}
+
+// "0.12 s". A span that runs across midnight comes in a day short.
+std::string Seconds(double seconds) {
+  if (seconds < 0) seconds += 86400;
+  char digits[32];
+  const auto end =
+      std::to_chars(digits, digits + sizeof digits, seconds, std::chars_format::fixed, 2).ptr;
+  return std::string(digits, end) + " s";
+}
+
+}  // namespace
+
+std::string_view FileName(std::string_view path) {
+  const std::size_t slash = path.find_last_of('/');
+  return slash == std::string_view::npos ? path : path.substr(slash + 1);
+}
+
+std::string Idle(bool spellCheck, std::string_view listPath, std::int32_t listWords) {
+  if (!spellCheck) return "Every arrangement of a word";
+  if (listWords == 0) return "Spell Check needs a word list: Alt+L";
+  return "Only words in " + std::string(FileName(listPath));
+}
+
+std::string NoWord() {
+  return "Type a word first";
+}
+
+std::string Found(std::int32_t words, double seconds) {
+  return Words(words) + " found in " + Seconds(seconds);
+}
+
+std::string Stopped(std::int32_t words, double seconds) {
+  return "Stopped: " + Words(words) + " in " + Seconds(seconds);
+}
+
+std::string Loaded(std::string_view listPath, std::int32_t words, bool stopped) {
+  return (stopped ? "Stopped: " : "") + Words(words) + " from " + std::string(FileName(listPath));
+}
+
+std::string Saved(std::string_view filePath, std::int32_t words) {
+  return Words(words) + " saved in " + std::string(FileName(filePath));
+}
+
+}  // namespace footer

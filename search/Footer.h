@@ -1,0 +1,35 @@
+#pragma once
+
+// The footer's lines: the short sentence at the foot of the window that says
+// what just happened and what to do next. Each is made from plain figures and
+// names, so a table can check them; frmMain decides when each is shown.
+//
+// They do not show anything, read the window or keep any state. Names come as
+// the dialogs gave them (a full path); only the file's own name is shown.
+// Times are shown to the hundredth of a second with a point, whatever the
+// locale, as the figures of the statistics panel are.
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace footer {
+
+// What Find will do, while nothing has happened yet (or after Reset): every
+// arrangement of the word; with Spell Check, the words of the loaded list, or
+// that a list is needed and how to load one.
+std::string Idle(bool spellCheck, std::string_view listPath, std::int32_t listWords);
+// Find with an empty input box.
+std::string NoWord();
+// A search that ran to its end, or one that was stopped.
+std::string Found(std::int32_t words, double seconds);
+std::string Stopped(std::int32_t words, double seconds);
+// A word list read to its end, or one whose reading was stopped.
+std::string Loaded(std::string_view listPath, std::int32_t words, bool stopped);
+// The found words written to a file.
+std::string Saved(std::string_view filePath, std::int32_t words);
+
+// The part of a path after its last slash.
+std::string_view FileName(std::string_view path);
+
+}  // namespace footer

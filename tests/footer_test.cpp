@@ -1,0 +1,149 @@
+// The footer's lines: what each says (search/Footer.h), and which one frmMain
+// shows after each step, through the in-memory host with a scripted clock.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "search/Footer.h"
+#include "tests/Harness.h"
+#include "tests/TempFolder.h"
+#include "tests/WordFiles.h"
+
+namespace {
+
+using C = Control;
+
+TEST(Footer, Lines) {
+  struct Row {
+    const char* name;
+    std::string line;
+    const char* expected;
+  };
+  const Row rows[] = {
+      {"idle: every arrangement", footer::Idle(false, "", 0), "Every arrangement of a word"},
+      {"idle: every arrangement, whatever is loaded", footer::Idle(false, "/w/en.txt", 5),
+       "Every arrangement of a word"},
+      {"idle: Spell Check without a list says how to load one", footer::Idle(true, "", 0),
+       "Spell Check needs a word list: Alt+L"},
+      {"idle: Spell Check with an empty list", footer::Idle(true, "/w/empty.txt", 0),
+       "Spell Check needs a word list: Alt+L"},
+      {"idle: Spell Check names the list", footer::Idle(true, "/w/en.txt", 5),
+       "Only words in en.txt"},
+      {"no word", footer::NoWord(), "Type a word first"},
+      {"found, to the hundredth", footer::Found(6, 0.123), "6 words found in 0.12 s"},
+      {"found, rounded up", footer::Found(6, 0.125001), "6 words found in 0.13 s"},
+      {"found: one word", footer::Found(1, 0), "1 word found in 0.00 s"},
+      {"found: none", footer::Found(0, 2), "0 words found in 2.00 s"},
+      {"found: across midnight", footer::Found(9864100, 1.5 - 86400),
+       "9864100 words found in 1.50 s"},
+      {"stopped", footer::Stopped(1234, 0.5), "Stopped: 1234 words in 0.50 s"},
+      {"loaded", footer::Loaded("/usr/share/tarnwick/english.txt", 97000, false),
+       "97000 words from english.txt"},
+      {"loaded: a name without a folder", footer::Loaded("words", 1, false), "1 word from words"},
+      {"load stopped", footer::Loaded("/w/big.txt", 100, true), "Stopped: 100 words from big.txt"},
+      {"saved", footer::Saved("/home/me/results.txt", 6), "6 words saved in results.txt"},
+  };
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.name);
+    EXPECT_EQ(r.line, r.expected);
+  }
+}
+
+// The footer after each step a first-time user takes, as frmMain sets it.
+TEST(Footer, SaysWhatJustHappenedAfterEachStep) {
+  TempFolder folder;
+  const std::string list = folder.Write("list.txt", CrLfLines({"enlist", "listen", "silent"}));
+  std::vector<std::string> big;
+  for (int i = 0; i < 1000; ++i) big.push_back("a" + std::to_string(1000 + i));
+  const std::string bigList = folder.Write("big.txt", CrLfLines(big));
+
+  Harness h;
+  const auto footer = [&] { return h.Show(C::Label8); };
+  // The clock moves a quarter of a second at the first pump of a search.
+  const auto tick = [&] {
+    h.host.At(h.host.PumpCalls() + 1, [](MemoryHost& m) { m.now += 0.25; });
+  };
+  h.host.now = 100;
+
+  struct Step {
+    const char* name;
+    std::function<void()> act;
+    const char* expected;
+  };
+  const Step steps[] = {
+      {"at start", [] {}, "Every arrangement of a word"},
+      {"Find with nothing typed", [&] { h.Click(C::btnFind); }, "Type a word first"},
+      {"a search",
+       [&] {
+         tick();
+         h.Find("abc");
+       },
+       "6 words found in 0.25 s"},
+      {"Spell Check ticked", [&] { h.SetCheck(C::chkSpell, true); },
+       "Spell Check needs a word list: Alt+L"},
+      {"Find with no list", [&] { h.Find("listen"); }, "Spell Check needs a word list: Alt+L"},
+      {"a list loaded", [&] { LoadThroughDialog(h, list); }, "3 words from list.txt"},
+      {"a search in the list",
+       [&] {
+         tick();
+         h.Click(C::btnFind);
+       },
+       "3 words found in 0.25 s"},
+      {"saved",
+       [&] {
+         h.host.saveAnswers.push_back(folder / "found.txt");
+         h.Click(C::btnSaveOutput);
+       },
+       "3 words saved in found.txt"},
+      {"a save cancelled", [&] { h.Click(C::btnSaveOutput); }, "3 words saved in found.txt"},
+      {"Spell Check cleared", [&] { h.SetCheck(C::chkSpell, false); },
+       "Every arrangement of a word"},
+      {"Spell Check ticked again", [&] { h.SetCheck(C::chkSpell, true); },
+       "Only words in list.txt"},
+      {"Reset", [&] { h.Click(C::btnReset); }, "Only words in list.txt"},
+      {"a search stopped",
+       [&] {
+         h.SetCheck(C::chkSpell, false);
+         h.host.At(h.host.PumpCalls() + 3, [](MemoryHost& m) {
+           m.now += 0.5;
+           m.UserClick(C::btnStop);
+         });
+         h.Find("abcdef");
+       },
+       "Stopped: 3 words in 0.50 s"},
+      {"a search reset",
+       [&] {
+         h.host.At(h.host.PumpCalls() + 3, [](MemoryHost& m) { m.UserClick(C::btnReset); });
+         h.Find("abcdef");
+       },
+       "Every arrangement of a word"},
+      {"a load stopped",
+       [&] {
+         h.host.At(h.host.PumpCalls() + 1, [](MemoryHost& m) { m.UserClick(C::btnStop); });
+         LoadThroughDialog(h, bigList);
+       },
+       "Stopped: 100 words from big.txt"},
+      {"a load cancelled", [&] { h.Click(C::btnLoadDict); }, "Stopped: 100 words from big.txt"},
+  };
+  for (const Step& s : steps) {
+    SCOPED_TRACE(s.name);
+    s.act();
+    EXPECT_EQ(footer(), s.expected);
+  }
+}
+
+// A search ending within a second gets no statistics tick, so its labels say
+// 0 per second and 0:00:00; the footer gives the time it took all the same.
+TEST(Footer, TimesASearchThatEndsBeforeTheFirstTick) {
+  Harness h;
+  h.host.now = 86399.9;  // and across midnight
+  h.SetCheck(C::chkShort, true);
+  h.host.At(1, [](MemoryHost& m) { m.now = 0.03; });
+  h.Find("abcdefg");
+  EXPECT_EQ(h.Show(C::lblWPS), "0");
+  EXPECT_EQ(h.Show(C::lblElapsed), "0:00:00");
+  EXPECT_EQ(h.Show(C::Label8), "13699 words found in 0.13 s");
+}
+
+}  // namespace
