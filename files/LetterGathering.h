@@ -1,6 +1,9 @@
 #pragma once
 
+#include <cstddef>
 #include <vector>
+
+#include "files/kernels/LineKernel.h"
 
 // Which line kernel (kernels/LineKernel.h) a load runs to find its lines'
 // ends and gather their letters.
@@ -18,3 +21,9 @@ LetterGathering CurrentLetterGathering();
 std::vector<LetterGathering> RunnableGatherings();
 // "automatic", "portable", "sse2" or "avx2".
 const char* GatheringName(LetterGathering gathering);
+
+// What kernel `g` makes of the line at `p`, as a load would: for tests that
+// compare the kernels line by line. A line end must follow `p`, with
+// kLineLookAhead readable bytes after it; `g` must be one this CPU runs
+// (or automatic).
+std::size_t LineWith(LetterGathering g, const unsigned char* p, LineFacts& facts);

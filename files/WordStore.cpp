@@ -24,7 +24,7 @@ void WordStore::Reserve(std::uint64_t fileBytes) {
   if (words > static_cast<std::uint64_t>(kMaxWords)) words = kMaxWords;
   const std::uint64_t most = fileBytes < kMaxChars ? fileBytes : kMaxChars;
   try {
-    ReserveWhole(chars, static_cast<std::size_t>(most));
+    ReserveWhole(chars, static_cast<std::size_t>(most) + kCopy);
     ReserveWhole(ends, static_cast<std::size_t>(words) + 1);
     ReserveWhole(keys, static_cast<std::size_t>(words) + 1);
   } catch (const std::bad_alloc&) {
@@ -47,7 +47,7 @@ void WordStore::TouchAhead(std::uint64_t consumed, std::uint64_t size) {
     double perWord;
   };
   const Buffer buffers[3] = {
-      {chars.data(), charsUsed_ + kReadAhead, chars.capacity(),
+      {chars.data(), charsUsed_ + kCopy, chars.capacity(),
        static_cast<double>(charsUsed_) / static_cast<double>(count)},
       {reinterpret_cast<char*>(ends.data()), (count + 1) * sizeof(std::uint32_t),
        ends.capacity() * sizeof(std::uint32_t), sizeof(std::uint32_t)},

@@ -24,33 +24,47 @@ class WordStore {
   // The word count is a signed 32-bit figure and word offsets are 32-bit.
   static constexpr std::int32_t kMaxWords = 2147483647;
   static constexpr std::uint64_t kMaxChars = 4294967295u;
-  // Readable bytes from the start of a padded word (Append).
-  static constexpr std::size_t kReadAhead = 16;
+  // Bytes copied at once for a word of up to that many: readable from the
+  // start of a padded line (LineReader's lines have more), and room for them
+  // is kept past the words.
+  static constexpr std::size_t kCopy = 32;
 
   // Sizes the buffers for a file of `fileBytes` bytes at most, so storing its
   // words never reallocates; Trim gives the unused rest back.
   void Reserve(std::uint64_t fileBytes);
 
-  // Stores `word` with its key; false, storing nothing, when the list is full.
-  // With `padded`, kReadAhead bytes can be read from the word's start whatever
-  // its length (LineReader's lines have them): a short word is then copied
-  // with one fixed-size move, so the copy has no branch to mispredict.
-  [[gnu::always_inline]] bool Append(std::string_view word, wordkey::Key32 key, bool padded) {
-    const std::size_t length = word.size();
-    if (count_ == kMaxWords || charsUsed_ + length > kMaxChars) return false;
-    const std::size_t room = padded && length < kReadAhead ? kReadAhead : length;
-    if (charsUsed_ + room > chars.capacity() || static_cast<std::size_t>(count_) + 2 > WordRoom()) {
+  // Stores `line` with its key, and counts it as a word only when `keep`: a
+  // load stores every line and lets the next one overwrite those that are not
+  // words, so that what a line is costs no branch. False, storing nothing,
+  // when a kept line would make the list too long. With `padded`, kCopy bytes
+  // can be read from the line's start whatever its length: a short line is
+  // then copied with one fixed-size move.
+  [[gnu::always_inline]] bool AppendIf(bool keep, std::string_view line, wordkey::Key32 key,
+                                       bool padded) {
+    const std::size_t length = line.size();
+    if (keep && (count_ == kMaxWords || charsUsed_ + length > kMaxChars)) [[unlikely]] {
+      return false;
+    }
+    const std::size_t room = padded && length < kCopy ? kCopy : length;
+    if (charsUsed_ + room > chars.capacity() || static_cast<std::size_t>(count_) + 2 > WordRoom())
+        [[unlikely]] {
       Grow(room);
     }
-    if (padded && length <= kReadAhead) {
-      std::memcpy(chars.data() + charsUsed_, word.data(), kReadAhead);
+    char* const to = chars.data() + charsUsed_;
+    if (padded && length <= kCopy) [[likely]] {
+      std::memcpy(to, line.data(), kCopy);
     } else {
-      CopyWord(chars.data() + charsUsed_, word);
+      CopyWord(to, line);
     }
     keys[static_cast<std::size_t>(count_)] = key;
-    charsUsed_ += length;
-    ends[static_cast<std::size_t>(++count_)] = static_cast<std::uint32_t>(charsUsed_);
+    ends[static_cast<std::size_t>(count_) + 1] = static_cast<std::uint32_t>(charsUsed_ + length);
+    count_ += keep ? 1 : 0;
+    charsUsed_ += keep ? length : 0;
     return true;
+  }
+  // Stores a word: false, storing nothing, when the list is full.
+  bool Append(std::string_view word, wordkey::Key32 key, bool padded) {
+    return AppendIf(true, word, key, padded);
   }
 
   // Faults in the next 2 MB page of one of the three buffers ahead of the

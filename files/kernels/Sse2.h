@@ -1,15 +1,16 @@
 #pragma once
 
-// Sse2Kernel: the line kernel for any x86-64 CPU (SSE2 is part of x86-64),
-// and LinesBy16, the way of finding short lines that it shares with the AVX2
-// kernel (kernels/LineKernel.h).
+// Sse2Kernel: the line kernel for any x86-64 CPU, SSE2 being part of x86-64
+// (kernels/LineKernel.h).
 //
-// A line of up to 31 bytes, the common case, is found with one or two 16-byte
-// comparisons and its letters gathered without a branch: a loop that stops at
-// the line end mispredicts its exit once a line, which costs more than the
-// rest of the work on the line. Longer lines, rare in a word list, are left to
-// the portable kernel, and so are lines past ASCII that Utf8Short.h cannot
-// read. Built only where the compiler targets SSE2 (TARNWICK_SSE2_KERNEL).
+// It works a line out as the AVX2 kernel does, without a branch and the same
+// way for ASCII and UTF-8, on the 32 bytes from the line's start as two halves
+// of 16, with what SSE2 has: comparisons and masks instead of blends and
+// look-ups, the code point mod 26 of a two-byte character by arithmetic, a
+// bit number into its bit through the exponent of a float, and a conservative
+// test by comparisons for the two-byte characters normal form C may change.
+// Longer lines, characters of three or four bytes and bad UTF-8 are rare.
+// Built only where the compiler targets SSE2 (TARNWICK_SSE2_KERNEL).
 
 #if defined(__SSE2__)
 #define TARNWICK_SSE2_KERNEL 1
@@ -17,44 +18,37 @@
 #include <emmintrin.h>
 
 #include <cstddef>
-#include <string_view>
+#include <cstdint>
 
 #include "files/WordKey.h"
+#include "files/kernels/LineKernel.h"
 #include "files/kernels/Portable.h"
-#include "files/kernels/Utf8Short.h"
 
-// The line kernel made of `Gather`, which gives the letter set of the first
-// `length` (up to 16) bytes of a 16-byte chunk read from `p`.
+// An ASCII line of up to 31 bytes, the common case, found with one or two
+// 16-byte comparisons and its letters gathered by `Gather` (the letter set of
+// the first `length`, up to 16, bytes of a 16-byte chunk read from `p`)
+// without a branch: a loop that stops at the line end mispredicts its exit
+// once a line, which costs more than the rest of the work on the line. Longer
+// lines are left to the portable kernel. Shared with the AVX2 kernel.
 template <typename Gather>
-struct LinesBy16 {
-  static void Prepare() { utf8short::MakeTables(); }
-
-  [[gnu::always_inline]] static std::size_t Line(const unsigned char* p, wordkey::Key32& letters) {
+struct AsciiBy16 {
+  [[gnu::always_inline]] static std::size_t Line(const unsigned char* p, LineFacts& facts) {
     const __m128i chunk = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
     const unsigned ends = LineEnds(chunk);
     if (ends != 0) {
       const auto length = static_cast<unsigned>(__builtin_ctz(ends));
-      letters = Gather::First(p, chunk, length);
-      return length;
+      return Done(p, Gather::First(p, chunk, length), length, facts);
     }
-    // Up to 31 bytes, as words of other alphabets often are, with a second
-    // comparison. The line goes on past these 16 bytes, so the next 16 can be
-    // read (see kLineLookAhead).
+    // Up to 31 bytes with a second comparison. The line goes on past these
+    // 16 bytes, so the next 16 can be read (see kLineLookAhead).
     const __m128i more = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 16));
     const unsigned moreEnds = LineEnds(more);
     if (moreEnds != 0) {
       const auto length = 16 + static_cast<unsigned>(__builtin_ctz(moreEnds));
-      letters = Gather::First(p, chunk, 16) | Gather::First(p + 16, more, length - 16);
-      return length;
+      return Done(p, Gather::First(p, chunk, 16) | Gather::First(p + 16, more, length - 16), length,
+                  facts);
     }
-    return PortableKernel::Line(p, letters);
-  }
-
-  [[gnu::always_inline]] static bool ScanWide(std::string_view line, wordkey::Key32 gathered,
-                                              std::size_t& chars, wordkey::Key32& letters,
-                                              bool& normal) {
-    return utf8short::Scan(line, gathered, chars, letters, normal) ||
-           PortableKernel::ScanWide(line, gathered, chars, letters, normal);
+    return PortableKernel::AsciiLine(p, facts);
   }
 
  private:
@@ -62,6 +56,14 @@ struct LinesBy16 {
   static unsigned LineEnds(__m128i chunk) {
     return static_cast<unsigned>(_mm_movemask_epi8(_mm_or_si128(
         _mm_cmpeq_epi8(chunk, _mm_set1_epi8('\n')), _mm_cmpeq_epi8(chunk, _mm_set1_epi8('\r')))));
+  }
+  static std::size_t Done(const unsigned char* p, wordkey::Key32 letters, unsigned length,
+                          LineFacts& facts) {
+    facts.letters = letters;
+    facts.chars = length;
+    facts.first = p[0];
+    facts.rare = false;
+    return length;
   }
 };
 
@@ -77,8 +79,149 @@ struct TableGather {
   }
 };
 
-struct Sse2Kernel : LinesBy16<TableGather> {
+struct Sse2Kernel {
   static constexpr const char* kName = "sse2";
+
+  [[gnu::always_inline]] static std::size_t Line(const unsigned char* p, LineFacts& facts) {
+    const Half a = Classify(p);
+    const Half b = Classify(p + 16);
+    const std::uint32_t ends = a.ends | b.ends << 16;
+    if (ends == 0) [[unlikely]] {
+      // 32 bytes or more: the portable kernel finds the end, the text rules the rest.
+      const std::size_t length = PortableKernel::Line(p, facts);
+      facts.rare = true;
+      return length;
+    }
+    const auto length = static_cast<unsigned>(__builtin_ctz(ends));
+    const std::uint32_t in = (std::uint32_t{1} << length) - 1;
+    const std::uint32_t high = (a.high | b.high << 16) & in;
+    const std::uint32_t conts = (a.conts | b.conts << 16) & in;
+    const std::uint32_t leads = (a.leads | b.leads << 16) & in;
+    const std::uint32_t risky = (a.risky | b.risky << 16) & leads;
+    // 255 past the line, which the float below turns into no bit.
+    const __m128i iota = _mm_setr_epi8(0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15);
+    const __m128i length0 = _mm_set1_epi8(static_cast<char>(length));
+    const __m128i past0 = _mm_cmpgt_epi8(_mm_add_epi8(iota, _mm_set1_epi8(1)), length0);
+    const __m128i past1 = _mm_cmpgt_epi8(_mm_add_epi8(iota, _mm_set1_epi8(17)), length0);
+    __m128i r = _mm_or_si128(Bits(_mm_or_si128(a.n, past0)), Bits(_mm_or_si128(b.n, past1)));
+    r = _mm_or_si128(r, _mm_shuffle_epi32(r, 0x4E));
+    r = _mm_or_si128(r, _mm_shuffle_epi32(r, 0xB1));
+
+    facts.letters = static_cast<wordkey::Key32>(_mm_cvtsi128_si32(r));
+    facts.chars = length - Count(conts);
+    facts.first = p[0] < 0x80 ? p[0] : (char32_t{p[0] & 0x1Fu} << 6) | (p[1] & 0x3Fu);
+    // Every byte past ASCII a lead of a two-byte character or its
+    // continuation, each lead followed by one, and none normal form C may change.
+    facts.rare = (high != (leads | conts)) | ((leads << 1) != conts) | (risky != 0);
+    return length;
+  }
+
+  [[gnu::always_inline]] static std::size_t AsciiLine(const unsigned char* p, LineFacts& facts) {
+    return AsciiBy16<TableGather>::Line(p, facts);
+  }
+
+  // Sixteen bytes at a time.
+  static bool AllAscii(const unsigned char* p, std::size_t n) {
+    __m128i any = _mm_setzero_si128();
+    std::size_t i = 0;
+    for (; i + 16 <= n; i += 16) {
+      any = _mm_or_si128(any, _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i)));
+    }
+    return _mm_movemask_epi8(any) == 0 && PortableKernel::AllAscii(p + i, n - i);
+  }
+
+ private:
+  // What the 16 bytes at `p` hold, a bit a byte, and each byte's bit number
+  // as Avx2Kernel has it.
+  struct Half {
+    std::uint32_t ends, high, conts, leads, risky;
+    __m128i n;
+  };
+
+  [[gnu::always_inline]] static Half Classify(const unsigned char* p) {
+    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+    const __m128i next = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 1));
+    auto is = [&](__m128i x, int byte) {
+      return _mm_cmpeq_epi8(x, _mm_set1_epi8(static_cast<char>(byte)));
+    };
+    // As signed bytes, continuation bytes (80 to BF) are -128 to -65, and the
+    // first bytes of two-byte characters (C2 to DF) -62 to -33.
+    const __m128i isCont = _mm_cmpgt_epi8(_mm_set1_epi8(-64), v);
+    const __m128i isLead =
+        _mm_and_si128(_mm_cmpgt_epi8(v, _mm_set1_epi8(-63)), _mm_cmpgt_epi8(_mm_set1_epi8(-32), v));
+    Half h;
+    h.ends = static_cast<std::uint32_t>(_mm_movemask_epi8(_mm_or_si128(is(v, '\n'), is(v, '\r'))));
+    h.high = static_cast<std::uint32_t>(_mm_movemask_epi8(v));
+    h.conts = static_cast<std::uint32_t>(_mm_movemask_epi8(isCont));
+    h.leads = static_cast<std::uint32_t>(_mm_movemask_epi8(isLead));
+
+    // Bit numbers: a-z 0-25, A-Z 26, anything else 27.
+    const __m128i last = _mm_set1_epi8(25);
+    const __m128i lower = _mm_sub_epi8(v, _mm_set1_epi8('a'));
+    const __m128i upper = _mm_sub_epi8(v, _mm_set1_epi8('A'));
+    const __m128i isLower = _mm_cmpeq_epi8(_mm_min_epu8(lower, last), lower);
+    const __m128i isUpper = _mm_cmpeq_epi8(_mm_min_epu8(upper, last), upper);
+    __m128i n = Select(isUpper, _mm_set1_epi8(26), _mm_set1_epi8(27));
+    n = Select(isLower, lower, n);
+    // A two-byte character's code point mod 26: 64 x + y with x = lead & 0x1F
+    // and y = next & 0x3F, and 64 x = 12 (x mod 13) mod 26, so 12 (x mod 13) +
+    // y (at most 207, a byte) less 104, 52 and 26 where it is that much.
+    __m128i x = _mm_and_si128(v, _mm_set1_epi8(0x1F));
+    const __m128i thirteen = _mm_set1_epi8(13);
+    x = _mm_min_epu8(x, _mm_sub_epi8(x, thirteen));
+    x = _mm_min_epu8(x, _mm_sub_epi8(x, thirteen));
+    // 12 x as 8 x + 4 x: x is below 13, so no bit crosses into the next byte.
+    __m128i mod = _mm_add_epi8(_mm_add_epi8(_mm_slli_epi16(x, 3), _mm_slli_epi16(x, 2)),
+                               _mm_and_si128(next, _mm_set1_epi8(0x3F)));
+    for (int less : {104, 52, 26}) {
+      mod = _mm_min_epu8(mod, _mm_sub_epi8(mod, _mm_set1_epi8(static_cast<char>(less))));
+    }
+    h.n = Select(isLead, mod, n);
+
+    // Two-byte characters normal form C may change, or more: first byte CC or
+    // CD (combining marks, some Greek); CE 87; D2 83 to D2 87; D6 90 to D6 BF
+    // (Hebrew points); D7 to DF (Hebrew, Arabic, Syriac, N'Ko). As signed
+    // bytes D6 is -42, and 83, 87 and 90 are -125, -121 and -112.
+    const __m128i risk = _mm_or_si128(
+        _mm_or_si128(_mm_or_si128(is(v, 0xCC), is(v, 0xCD)),
+                     _mm_and_si128(is(v, 0xCE), is(next, 0x87))),
+        _mm_or_si128(
+            _mm_and_si128(is(v, 0xD2), _mm_and_si128(_mm_cmpgt_epi8(next, _mm_set1_epi8(-126)),
+                                                     _mm_cmpgt_epi8(_mm_set1_epi8(-120), next))),
+            _mm_or_si128(_mm_and_si128(is(v, 0xD6), _mm_cmpgt_epi8(next, _mm_set1_epi8(-113))),
+                         _mm_cmpgt_epi8(v, _mm_set1_epi8(-42)))));
+    h.risky = static_cast<std::uint32_t>(_mm_movemask_epi8(risk));
+    return h;
+  }
+
+  // `mask` ? `yes` : `no`, a byte at a time.
+  static __m128i Select(__m128i mask, __m128i yes, __m128i no) {
+    return _mm_or_si128(_mm_and_si128(mask, yes), _mm_andnot_si128(mask, no));
+  }
+
+  // The OR of the bits numbered by the 16 bytes of `n`, four lanes of it: a
+  // number d below 32 becomes the float 2^d (exponent 127 + d) and that the
+  // integer 2^d; 255 gives exponent 126 (the byte wraps), 0.5, which is 0.
+  [[gnu::always_inline]] static __m128i Bits(__m128i n) {
+    const __m128i e = _mm_add_epi8(n, _mm_set1_epi8(127));
+    const __m128i zero = _mm_setzero_si128();
+    // Each exponent byte to bits 23 to 30 of its 32-bit lane.
+    const __m128i lo = _mm_unpacklo_epi8(zero, e);
+    const __m128i hi = _mm_unpackhi_epi8(zero, e);
+    auto power = [](__m128i top16) {
+      return _mm_cvttps_epi32(_mm_castsi128_ps(_mm_srli_epi32(top16, 1)));
+    };
+    return _mm_or_si128(
+        _mm_or_si128(power(_mm_unpacklo_epi16(zero, lo)), power(_mm_unpackhi_epi16(zero, lo))),
+        _mm_or_si128(power(_mm_unpacklo_epi16(zero, hi)), power(_mm_unpackhi_epi16(zero, hi))));
+  }
+
+  // Set bits in `x`, without the popcount instruction, which is not in every x86-64.
+  static std::uint32_t Count(std::uint32_t x) {
+    x = x - ((x >> 1) & 0x55555555u);
+    x = (x & 0x33333333u) + ((x >> 2) & 0x33333333u);
+    return (((x + (x >> 4)) & 0x0F0F0F0Fu) * 0x01010101u) >> 24;
+  }
 };
 
 #else
