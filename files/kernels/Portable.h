@@ -6,15 +6,17 @@
 #include <string_view>
 
 #include "files/WordKey.h"
+#include "files/kernels/CharTable.h"
 #include "files/kernels/LineKernel.h"
 #include "text/Unicode.h"
 
 // PortableKernel: the line kernel for any CPU, and the reference every other
 // kernel is tested against (kernels/LineKernel.h).
 //
-// It reads a line a byte at a time: one table look-up (wordkey::kLineBits)
-// tells a line end, an ASCII byte with its letter bit, and a byte past ASCII,
-// whose character is then decoded with the program's text rules. It works out
+// It reads a line a character at a time, ASCII and two-byte characters alike
+// without a branch between them: each is one look-up by its code point in
+// CharTable.h. A block all in ASCII is read a byte at a time, one look-up
+// (wordkey::kLineBits) both finding the line end and gathering. It works out
 // lines of any length; only a character of three or four bytes, bad UTF-8 or
 // a character normal form C may change makes a line rare. It uses no
 // instruction-set extension.
@@ -22,32 +24,24 @@ struct PortableKernel {
   static constexpr const char* kName = "portable";
 
   static std::size_t Line(const unsigned char* p, LineFacts& facts) {
+    const chartable::Table& table = chartable::Get();
     const unsigned char* q = p;
     wordkey::Key32 letters = 0;
     std::uint32_t chars = 0;
-    bool rare = false;
-    for (wordkey::Key32 bit; (bit = wordkey::kLineBits[*q]) != 0;) {
-      ++chars;
-      if (*q < 0x80) {
-        letters |= bit;
-        ++q;
-        continue;
-      }
-      // Two bytes: C2 to DF, then a continuation byte (the line end is none).
-      if (*q >= 0xC2 && *q <= 0xDF && text::IsContinuation(q[1])) {
-        const char32_t c = (char32_t{*q & 0x1Fu} << 6) | (q[1] & 0x3Fu);
-        letters |= wordkey::WideBits(c);
-        rare |= !text::HasNfcBoundaryBefore(c);
-        q += 2;
-        continue;
-      }
-      rare = true;
-      ++q;
+    bool bad = false;
+    // A character a step, ASCII or two bytes alike, without a branch; any
+    // other byte past ASCII is a step of one that makes the line rare.
+    for (; *q != '\n' && *q != '\r'; ++chars) {
+      bool pair;
+      const unsigned c = chartable::CodePoint(q[0], q[1], pair);
+      bad |= q[0] >= 0x80 && !pair;
+      letters |= table[c];
+      q += pair ? 2 : 1;
     }
-    facts.letters = letters;
+    facts.letters = letters & ~chartable::kMayChange;
     facts.chars = chars;
     facts.first = p[0] < 0x80 ? p[0] : (char32_t{p[0] & 0x1Fu} << 6) | (p[1] & 0x3Fu);
-    facts.rare = rare;
+    facts.rare = bad || (letters & chartable::kMayChange) != 0;
     return static_cast<std::size_t>(q - p);
   }
 

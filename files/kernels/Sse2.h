@@ -79,12 +79,67 @@ struct TableGather {
   }
 };
 
+namespace sse2kernel {
+
+// The kernel's constants, 16 bytes each.
+struct alignas(16) Constants {
+  using Row = signed char[16];
+  Row lf, cr, lastCont, beforeLead, lastLead, a, other, capitalA, z, brace, low5, thirteen, low6,
+      less104, less52, less26, cc, cd, ce, x87, d2, x82, x88, d6, x8f, iota1, iota17, bias;
+};
+constexpr void All(signed char (&row)[16], int b) {
+  for (signed char& x : row) x = static_cast<signed char>(b);
+}
+constexpr Constants MakeConstants() {
+  Constants k{};
+  All(k.lf, '\n');
+  All(k.cr, '\r');
+  All(k.lastCont, -65);    // BF
+  All(k.beforeLead, -63);  // C1
+  All(k.lastLead, -33);    // DF
+  All(k.a, 'a');
+  All(k.other, 27);
+  All(k.capitalA, 'A');
+  All(k.z, 25);
+  All(k.brace, '{');
+  All(k.low5, 0x1F);
+  All(k.thirteen, 13);
+  All(k.low6, 0x3F);
+  All(k.less104, 104);
+  All(k.less52, 52);
+  All(k.less26, 26);
+  All(k.cc, -52);  // CC
+  All(k.cd, -51);  // CD
+  All(k.ce, -50);  // CE
+  All(k.x87, -121);
+  All(k.d2, -46);  // D2
+  All(k.x82, -126);
+  All(k.x88, -120);
+  All(k.d6, -42);  // D6
+  All(k.x8f, -113);
+  for (int i = 0; i < 16; ++i) {
+    k.iota1[i] = static_cast<signed char>(i + 1);
+    k.iota17[i] = static_cast<signed char>(i + 17);
+  }
+  All(k.bias, 127);
+  return k;
+}
+inline constexpr Constants kConstants = MakeConstants();
+
+}  // namespace sse2kernel
+
 struct Sse2Kernel {
   static constexpr const char* kName = "sse2";
 
   [[gnu::always_inline]] static std::size_t Line(const unsigned char* p, LineFacts& facts) {
-    const Half a = Classify(p);
-    const Half b = Classify(p + 16);
+    // The compiler is not told the constants' values: it would build each
+    // one from an immediate on every line (SSE2 has no broadcast) instead of
+    // reading it where used.
+    const sse2kernel::Constants* constants = &sse2kernel::kConstants;
+    asm("" : "+r"(constants));
+    const sse2kernel::Constants& k = *constants;
+    const Half a = Classify(p, k);
+    const Half b = Classify(p + 16, k);
     const std::uint32_t ends = a.ends | b.ends << 16;
     if (ends == 0) [[unlikely]] {
       // 32 bytes or more: the portable kernel finds the end, the text rules the rest.
@@ -99,11 +154,10 @@ struct Sse2Kernel {
     const std::uint32_t leads = (a.leads | b.leads << 16) & in;
     const std::uint32_t risky = (a.risky | b.risky << 16) & leads;
     // 255 past the line, which the float below turns into no bit.
-    const __m128i iota = _mm_setr_epi8(0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15);
     const __m128i length0 = _mm_set1_epi8(static_cast<char>(length));
-    const __m128i past0 = _mm_cmpgt_epi8(_mm_add_epi8(iota, _mm_set1_epi8(1)), length0);
-    const __m128i past1 = _mm_cmpgt_epi8(_mm_add_epi8(iota, _mm_set1_epi8(17)), length0);
-    __m128i r = _mm_or_si128(Bits(_mm_or_si128(a.n, past0)), Bits(_mm_or_si128(b.n, past1)));
+    const __m128i past0 = _mm_cmpgt_epi8(Load(k.iota1), length0);
+    const __m128i past1 = _mm_cmpgt_epi8(Load(k.iota17), length0);
+    __m128i r = _mm_or_si128(Bits(_mm_or_si128(a.n, past0), k), Bits(_mm_or_si128(b.n, past1), k));
     r = _mm_or_si128(r, _mm_shuffle_epi32(r, 0x4E));
     r = _mm_or_si128(r, _mm_shuffle_epi32(r, 0xB1));
 
@@ -138,72 +192,63 @@ struct Sse2Kernel {
     __m128i n;
   };
 
-  [[gnu::always_inline]] static Half Classify(const unsigned char* p) {
+  [[gnu::always_inline]] static Half Classify(const unsigned char* p,
+                                              const sse2kernel::Constants& k) {
     const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
     const __m128i next = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 1));
-    auto is = [&](__m128i x, int byte) {
-      return _mm_cmpeq_epi8(x, _mm_set1_epi8(static_cast<char>(byte)));
-    };
     // As signed bytes, continuation bytes (80 to BF) are -128 to -65, and the
     // first bytes of two-byte characters (C2 to DF) -62 to -33.
-    const __m128i isCont = _mm_cmpgt_epi8(_mm_set1_epi8(-64), v);
-    const __m128i isLead =
-        _mm_and_si128(_mm_cmpgt_epi8(v, _mm_set1_epi8(-63)), _mm_cmpgt_epi8(_mm_set1_epi8(-32), v));
+    const __m128i notCont = _mm_cmpgt_epi8(v, Load(k.lastCont));
+    const __m128i isLead = _mm_andnot_si128(_mm_cmpgt_epi8(v, Load(k.lastLead)),
+                                            _mm_cmpgt_epi8(v, Load(k.beforeLead)));
     Half h;
-    h.ends = static_cast<std::uint32_t>(_mm_movemask_epi8(_mm_or_si128(is(v, '\n'), is(v, '\r'))));
+    h.ends = static_cast<std::uint32_t>(_mm_movemask_epi8(
+        _mm_or_si128(_mm_cmpeq_epi8(v, Load(k.lf)), _mm_cmpeq_epi8(v, Load(k.cr)))));
     h.high = static_cast<std::uint32_t>(_mm_movemask_epi8(v));
-    h.conts = static_cast<std::uint32_t>(_mm_movemask_epi8(isCont));
+    h.conts = static_cast<std::uint32_t>(_mm_movemask_epi8(notCont)) ^ 0xFFFFu;
     h.leads = static_cast<std::uint32_t>(_mm_movemask_epi8(isLead));
 
-    // Bit numbers: a-z 0-25, A-Z 26, anything else 27.
-    const __m128i last = _mm_set1_epi8(25);
-    const __m128i lower = _mm_sub_epi8(v, _mm_set1_epi8('a'));
-    const __m128i upper = _mm_sub_epi8(v, _mm_set1_epi8('A'));
-    const __m128i isLower = _mm_cmpeq_epi8(_mm_min_epu8(lower, last), lower);
-    const __m128i isUpper = _mm_cmpeq_epi8(_mm_min_epu8(upper, last), upper);
-    __m128i n = Select(isUpper, _mm_set1_epi8(26), _mm_set1_epi8(27));
-    n = Select(isLower, lower, n);
+    // Bit numbers of ASCII bytes as Avx2Kernel works them out; bytes of 0x80
+    // or more get 27.
+    const __m128i lower = _mm_sub_epi8(v, Load(k.a));
+    __m128i n = _mm_min_epu8(lower, Load(k.other));
+    const __m128i upper = _mm_sub_epi8(v, Load(k.capitalA));
+    n = _mm_add_epi8(n, _mm_cmpeq_epi8(_mm_min_epu8(upper, Load(k.z)), upper));
+    n = _mm_sub_epi8(n, _mm_cmpeq_epi8(v, Load(k.brace)));
     // A two-byte character's code point mod 26: 64 x + y with x = lead & 0x1F
     // and y = next & 0x3F, and 64 x = 12 (x mod 13) mod 26, so 12 (x mod 13) +
     // y (at most 207, a byte) less 104, 52 and 26 where it is that much.
-    __m128i x = _mm_and_si128(v, _mm_set1_epi8(0x1F));
-    const __m128i thirteen = _mm_set1_epi8(13);
-    x = _mm_min_epu8(x, _mm_sub_epi8(x, thirteen));
-    x = _mm_min_epu8(x, _mm_sub_epi8(x, thirteen));
+    __m128i x = _mm_and_si128(v, Load(k.low5));
+    x = _mm_min_epu8(x, _mm_sub_epi8(x, Load(k.thirteen)));
+    x = _mm_min_epu8(x, _mm_sub_epi8(x, Load(k.thirteen)));
     // 12 x as 8 x + 4 x: x is below 13, so no bit crosses into the next byte.
     __m128i mod = _mm_add_epi8(_mm_add_epi8(_mm_slli_epi16(x, 3), _mm_slli_epi16(x, 2)),
-                               _mm_and_si128(next, _mm_set1_epi8(0x3F)));
-    for (int less : {104, 52, 26}) {
-      mod = _mm_min_epu8(mod, _mm_sub_epi8(mod, _mm_set1_epi8(static_cast<char>(less))));
-    }
-    h.n = Select(isLead, mod, n);
+                               _mm_and_si128(next, Load(k.low6)));
+    mod = _mm_min_epu8(mod, _mm_sub_epi8(mod, Load(k.less104)));
+    mod = _mm_min_epu8(mod, _mm_sub_epi8(mod, Load(k.less52)));
+    mod = _mm_min_epu8(mod, _mm_sub_epi8(mod, Load(k.less26)));
+    h.n = _mm_or_si128(_mm_and_si128(isLead, mod), _mm_andnot_si128(isLead, n));
 
     // Two-byte characters normal form C may change, or more: first byte CC or
     // CD (combining marks, some Greek); CE 87; D2 83 to D2 87; D6 90 to D6 BF
-    // (Hebrew points); D7 to DF (Hebrew, Arabic, Syriac, N'Ko). As signed
-    // bytes D6 is -42, and 83, 87 and 90 are -125, -121 and -112.
+    // (Hebrew points); D7 to DF (Hebrew, Arabic, Syriac, N'Ko).
+    auto is = [](__m128i x, const signed char(&row)[16]) { return _mm_cmpeq_epi8(x, Load(row)); };
     const __m128i risk = _mm_or_si128(
-        _mm_or_si128(_mm_or_si128(is(v, 0xCC), is(v, 0xCD)),
-                     _mm_and_si128(is(v, 0xCE), is(next, 0x87))),
-        _mm_or_si128(
-            _mm_and_si128(is(v, 0xD2), _mm_and_si128(_mm_cmpgt_epi8(next, _mm_set1_epi8(-126)),
-                                                     _mm_cmpgt_epi8(_mm_set1_epi8(-120), next))),
-            _mm_or_si128(_mm_and_si128(is(v, 0xD6), _mm_cmpgt_epi8(next, _mm_set1_epi8(-113))),
-                         _mm_cmpgt_epi8(v, _mm_set1_epi8(-42)))));
+        _mm_or_si128(_mm_or_si128(is(v, k.cc), is(v, k.cd)),
+                     _mm_and_si128(is(v, k.ce), is(next, k.x87))),
+        _mm_or_si128(_mm_and_si128(is(v, k.d2), _mm_and_si128(_mm_cmpgt_epi8(next, Load(k.x82)),
+                                                              _mm_cmpgt_epi8(Load(k.x88), next))),
+                     _mm_or_si128(_mm_and_si128(is(v, k.d6), _mm_cmpgt_epi8(next, Load(k.x8f))),
+                                  _mm_cmpgt_epi8(v, Load(k.d6)))));
     h.risky = static_cast<std::uint32_t>(_mm_movemask_epi8(risk));
     return h;
-  }
-
-  // `mask` ? `yes` : `no`, a byte at a time.
-  static __m128i Select(__m128i mask, __m128i yes, __m128i no) {
-    return _mm_or_si128(_mm_and_si128(mask, yes), _mm_andnot_si128(mask, no));
   }
 
   // The OR of the bits numbered by the 16 bytes of `n`, four lanes of it: a
   // number d below 32 becomes the float 2^d (exponent 127 + d) and that the
   // integer 2^d; 255 gives exponent 126 (the byte wraps), 0.5, which is 0.
-  [[gnu::always_inline]] static __m128i Bits(__m128i n) {
-    const __m128i e = _mm_add_epi8(n, _mm_set1_epi8(127));
+  [[gnu::always_inline]] static __m128i Bits(__m128i n, const sse2kernel::Constants& k) {
+    const __m128i e = _mm_add_epi8(n, Load(k.bias));
     const __m128i zero = _mm_setzero_si128();
     // Each exponent byte to bits 23 to 30 of its 32-bit lane.
     const __m128i lo = _mm_unpacklo_epi8(zero, e);
@@ -214,6 +259,10 @@ struct Sse2Kernel {
     return _mm_or_si128(
         _mm_or_si128(power(_mm_unpacklo_epi16(zero, lo)), power(_mm_unpackhi_epi16(zero, lo))),
         _mm_or_si128(power(_mm_unpacklo_epi16(zero, hi)), power(_mm_unpackhi_epi16(zero, hi))));
+  }
+
+  static __m128i Load(const signed char (&row)[16]) {
+    return _mm_load_si128(reinterpret_cast<const __m128i*>(row));
   }
 
   // Set bits in `x`, without the popcount instruction, which is not in every x86-64.
