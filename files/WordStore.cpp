@@ -31,6 +31,7 @@ void WordStore::Reserve(std::uint64_t fileBytes) {
     // The system would not promise that much at once: grow while reading
     // instead (whichever buffers did get their room keep it).
   }
+  SetLimits();
 }
 
 void WordStore::TouchAhead(std::uint64_t consumed, std::uint64_t size) {
@@ -75,6 +76,20 @@ void WordStore::TouchAhead(std::uint64_t consumed, std::uint64_t size) {
   lastTouch_ = count;
 }
 
+bool WordStore::MakeRoom(bool keep, std::size_t length, std::size_t room) {
+  if (keep && (count_ == kMaxWords || charsUsed_ + length > kMaxChars)) return false;
+  Grow(room);
+  return true;
+}
+
+void WordStore::SetLimits() {
+  charLimit_ = chars.capacity();
+  // Room for the word's key and for the end after it; kMaxWords words at most.
+  const std::size_t words = WordRoom() < 2 ? 0 : WordRoom() - 1;
+  wordLimit_ = static_cast<std::int32_t>(std::min<std::size_t>(words, kMaxWords));
+  if (charLimit_ > kMaxChars) charLimit_ = kMaxChars;
+}
+
 void WordStore::Grow(std::size_t length) {
   const std::size_t words = static_cast<std::size_t>(count_) + 2;
   if (words > WordRoom()) {
@@ -86,6 +101,7 @@ void WordStore::Grow(std::size_t length) {
   if (most > chars.capacity()) {
     ReserveWhole(chars, std::max({most, chars.capacity() * 2, std::size_t{65536}}));
   }
+  SetLimits();
 }
 
 void WordStore::Trim() {
@@ -106,6 +122,7 @@ void WordStore::Release() {
   ends.Release();
   keys.Release();
   Forget();
+  SetLimits();
   touched_.fill(0);
   lastTouch_ = 0;
 }

@@ -42,13 +42,10 @@ class WordStore {
   [[gnu::always_inline]] bool AppendIf(bool keep, std::string_view line, wordkey::Key32 key,
                                        bool padded) {
     const std::size_t length = line.size();
-    if (keep && (count_ == kMaxWords || charsUsed_ + length > kMaxChars)) [[unlikely]] {
-      return false;
-    }
     const std::size_t room = padded && length < kCopy ? kCopy : length;
-    if (charsUsed_ + room > chars.capacity() || static_cast<std::size_t>(count_) + 2 > WordRoom())
-        [[unlikely]] {
-      Grow(room);
+    // One test for room and for the limits of the counts (MakeRoom).
+    if (charsUsed_ + room > charLimit_ || count_ >= wordLimit_) [[unlikely]] {
+      if (!MakeRoom(keep, length, room)) return false;
     }
     char* const to = chars.data() + charsUsed_;
     if (padded && length <= kCopy) [[likely]] {
@@ -123,11 +120,21 @@ class WordStore {
   // end 0. Either array may have less room than the other when a reserve was
   // only partly granted.
   std::size_t WordRoom() const { return std::min(ends.capacity(), keys.capacity() + 1); }
+  // For a line of `length` bytes taking `room`: false when it is to be kept
+  // and would make the list too long; else makes room for it.
+  bool MakeRoom(bool keep, std::size_t length, std::size_t room);
   // Makes room for at least one more word of `length` characters.
   void Grow(std::size_t length);
+  // Sets the limits AppendIf tests against: the room in the buffers, and no
+  // further than the counts can go.
+  void SetLimits();
 
   std::size_t charsUsed_ = 0;
   std::int32_t count_ = 0;
+  // AppendIf takes its fast way while charsUsed_ + room stays within
+  // charLimit_ and count_ below wordLimit_.
+  std::size_t charLimit_ = 0;
+  std::int32_t wordLimit_ = 0;
   // Bytes of chars, ends and keys faulted in by TouchAhead, and the count
   // when it last did.
   std::array<std::size_t, 3> touched_{};
