@@ -18,9 +18,16 @@ void ReserveWhole(PageBuffer<T>& buffer, std::size_t n) {
 }  // namespace
 
 void WordStore::Reserve(std::uint64_t fileBytes) {
-  // Every word takes at least two bytes of the file (a letter and a line end),
-  // except a last one without a line end. Mappings cost nothing until touched.
-  std::uint64_t words = (fileBytes + 1) / 2;
+  // A word takes at least two bytes of the file (a letter and a line end),
+  // but the lines of word lists average nine bytes or more: room is made for
+  // a word every eight bytes, and a list of shorter lines grows once or twice
+  // (Grow, which moves the pages and copies nothing). Room for a word every
+  // two bytes would span four times the huge pages that are written, and the
+  // automatic page backing asks for huge pages only where twice the free 2 MB
+  // blocks a mapping spans are ready: with free memory scarce, the keys and
+  // ends would then fall back to 4 KB pages, which make a load several times
+  // slower. Mappings cost nothing until touched.
+  std::uint64_t words = fileBytes / 8 + 1;
   if (words > static_cast<std::uint64_t>(kMaxWords)) words = kMaxWords;
   const std::uint64_t most = fileBytes < kMaxChars ? fileBytes : kMaxChars;
   try {

@@ -241,8 +241,10 @@ INSTANTIATE_TEST_SUITE_P(Dictionary, FileShapes, testing::ValuesIn(kFiles),
     std::fclose(statm);
   }
   constexpr rlim_t kFile = rlim_t{400} << 20;
+  // The characters take the file's size, the ends a word every eight bytes,
+  // four bytes each (WordStore::Reserve); the keys as much again do not fit.
   const rlim_t limit = static_cast<rlim_t>(pages) * static_cast<rlim_t>(sysconf(_SC_PAGESIZE)) +
-                       3 * kFile + (rlim_t{300} << 20);
+                       kFile + kFile / 2 + (rlim_t{150} << 20);
   const rlimit cap{limit, limit};
   if (pages == 0 || setrlimit(RLIMIT_AS, &cap) != 0) std::_Exit(2);
   DictionaryBuilder builder;
@@ -938,6 +940,33 @@ TEST(Dictionary, ListsOfManyPagesLoadWhole) {
       ASSERT_EQ(h.form.dictKeys[at], wordkey::Key(words[at])) << "word " << i;
     }
     ExpectEveryWordInItsRange(h.form.strDict, h.form.lngIndex);
+  }
+}
+
+// A list of one-letter words has a word every two bytes, four times the room
+// a load reserves up front: the ends and keys must grow as words come, with
+// every kernel.
+TEST(Dictionary, ListOfOneLetterWordsOutgrowsItsReservedRoom) {
+  constexpr int kWords = 1500000;
+  std::string bytes;
+  bytes.reserve(2 * kWords);
+  for (int i = 0; i < kWords; ++i) {
+    bytes += static_cast<char>('a' + i * 26 / kWords);
+    bytes += '\n';
+  }
+  TempFolder folder;
+  const std::string file = folder.Write("short.txt", bytes);
+  for (LetterGathering kernel : RunnableGatherings()) {
+    SCOPED_TRACE(GatheringName(kernel));
+    const ReadInBlocks read(file, LineReader::kDefaultBlock, kernel);
+    ASSERT_EQ(read.words.size(), static_cast<std::size_t>(kWords));
+    ASSERT_EQ(read.dictionary.keys.size(), static_cast<std::size_t>(kWords));
+    for (int i = 0; i < kWords; i += 999) {
+      const auto at = static_cast<std::size_t>(i);
+      ASSERT_EQ(read.words[at], std::string(1, static_cast<char>('a' + i * 26 / kWords)));
+      ASSERT_EQ(read.dictionary.keys[at], wordkey::Key(read.words[at])) << "word " << i;
+    }
+    EXPECT_EQ(read.dictionary.index[26], kWords);
   }
 }
 
