@@ -167,6 +167,22 @@ struct GatheringFor {
   ~GatheringFor() { SetLetterGathering(LetterGathering::automatic); }
 };
 
+// Loads `bytes` as a word file through the Load Dictionary command with each
+// line kernel this CPU runs, in a window of its own each time, and checks it
+// with `check`.
+template <typename Check>
+void LoadWithEveryKernel(const std::string& bytes, Check check) {
+  TempFolder folder;
+  const std::string file = folder.Write("words.txt", bytes);
+  for (LetterGathering kernel : RunnableGatherings()) {
+    SCOPED_TRACE(GatheringName(kernel));
+    const GatheringFor chosen(kernel);
+    Harness h;
+    LoadThroughDialog(h, file);
+    check(h);
+  }
+}
+
 // A file read by the loader's own parts with blocks of `block` bytes, as a
 // load does with its large ones, and with line kernel `kernel`: whether it was
 // read as 8-bit text, and the dictionary made of it.
@@ -193,14 +209,7 @@ class FileShapes : public testing::TestWithParam<FileCase> {};
 
 TEST_P(FileShapes, LoadsGroupsAndIndexes) {
   const FileCase& c = GetParam();
-  TempFolder folder;
-  const std::string file = folder.Write("words.txt", c.bytes);
-  for (LetterGathering kernel : RunnableGatherings()) {
-    SCOPED_TRACE(GatheringName(kernel));
-    const GatheringFor chosen(kernel);
-    Harness h;
-    LoadThroughDialog(h, file);
-
+  LoadWithEveryKernel(c.bytes, [&](Harness& h) {
     EXPECT_TRUE(h.host.errors.empty());
     EXPECT_EQ(DictWords(h.form), c.words);
     EXPECT_EQ(h.form.lngIndex, c.index);
@@ -208,7 +217,7 @@ TEST_P(FileShapes, LoadsGroupsAndIndexes) {
     EXPECT_EQ(h.Show(C::lblNumDictWords), std::to_string(c.words.size()));
     EXPECT_EQ(Ranges(h.form.wideIndex), Ranges(c.wide));
     ExpectEveryWordInItsRange(h.form.strDict, h.form.lngIndex, h.form.wideIndex);
-  }
+  });
 }
 
 TEST_P(FileShapes, ReadsTheSameWhateverTheBlockSize) {
@@ -663,14 +672,7 @@ class Languages : public testing::TestWithParam<LanguageCase> {};
 
 TEST_P(Languages, LoadsGroupsAndFinds) {
   const LanguageCase& c = GetParam();
-  TempFolder folder;
-  const std::string file = folder.Write("words.txt", c.bytes);
-  for (LetterGathering kernel : RunnableGatherings()) {
-    SCOPED_TRACE(GatheringName(kernel));
-    const GatheringFor chosen(kernel);
-    Harness h;
-    LoadThroughDialog(h, file);
-
+  LoadWithEveryKernel(c.bytes, [&](Harness& h) {
     ASSERT_TRUE(h.host.errors.empty());
     EXPECT_EQ(DictWords(h.form), c.words);
     EXPECT_EQ(h.Show(C::lblNumDictWords), std::to_string(c.words.size()));
@@ -683,7 +685,7 @@ TEST_P(Languages, LoadsGroupsAndFinds) {
     h.SetCheck(C::chkShort, c.shorter);
     h.Find(c.input);
     EXPECT_EQ(h.Found(), c.found);
-  }
+  });
 }
 
 INSTANTIATE_TEST_SUITE_P(Dictionary, Languages, testing::ValuesIn(kLanguages),

@@ -33,9 +33,9 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <initializer_list>
 
 #include "files/WordKey.h"
+#include "files/kernels/ByteRows.h"
 #include "files/kernels/LineKernel.h"
 #include "files/kernels/Portable.h"
 
@@ -45,50 +45,32 @@
 
 namespace avx2kernel {
 
-// The kernel's constants, each 32 bytes, read from memory where an
-// instruction uses them rather than rebuilt on every line.
+// The kernel's constants, each 32 bytes.
 struct alignas(32) Constants {
   using Row = signed char[32];
   Row lf, cr, lastCont, lastLead, beforeLead, a, other, capitalA, z, brace, nibble, beforeD, fromC,
       fromD, low6, twice26, once26, iota, byLeadHigh, byLeadLow, byNextHigh, byNextLow;
 };
-// The same 16 bytes twice, for look-ups, which work on each 16-byte half.
-constexpr void Twice(signed char (&row)[32], std::initializer_list<int> half) {
-  int i = 0;
-  for (int b : half) row[i] = row[i + 16] = static_cast<signed char>(b), ++i;
-}
-constexpr void All(signed char (&row)[32], int b) {
-  for (signed char& x : row) x = static_cast<signed char>(b);
-}
 constexpr Constants MakeConstants() {
   Constants k{};
-  All(k.lf, '\n');
-  All(k.cr, '\r');
-  All(k.lastCont, -65);    // BF
-  All(k.lastLead, -33);    // DF
-  All(k.beforeLead, -63);  // C1
-  All(k.a, 'a');
-  All(k.other, 27);
-  All(k.capitalA, 'A');
-  All(k.z, 25);
-  All(k.brace, '{');
-  All(k.nibble, 0x0F);
-  All(k.beforeD, -49);  // CF
-  // 64 x mod 26 for the lead C0 + x, and for D0 + x.
-  Twice(k.fromC, {0, 12, 24, 10, 22, 8, 20, 6, 18, 4, 16, 2, 14, 0, 12, 24});
-  Twice(k.fromD, {10, 22, 8, 20, 6, 18, 4, 16, 2, 14, 0, 12, 24, 10, 22, 8});
-  All(k.low6, 0x3F);
-  All(k.twice26, 52);
-  All(k.once26, 26);
+  FillClassRows(k);
+  Fill(k.nibble, 0x0F);
+  Fill(k.beforeD, -49);  // CF
+  // 64 x mod 26 for the lead C0 + x, and for D0 + x; look-ups work on each
+  // 16-byte half, so each table comes twice.
+  Repeat(k.fromC, {0, 12, 24, 10, 22, 8, 20, 6, 18, 4, 16, 2, 14, 0, 12, 24});
+  Repeat(k.fromD, {10, 22, 8, 20, 6, 18, 4, 16, 2, 14, 0, 12, 24, 10, 22, 8});
+  Fill(k.twice26, 52);
+  Fill(k.once26, 26);
   for (int i = 0; i < 32; ++i) k.iota[i] = static_cast<signed char>(i);
   // Class bits of the two-byte characters normal form C may change. Bit 0:
   // first byte CC or CD (combining marks, some Greek); 1: CE 87; 2: D2 83
   // to D2 87; 3: D6 90 to D6 BF (Hebrew points); 4: D7 to DF (Hebrew,
   // Arabic, Syriac, N'Ko). By the high and the low nibble of each byte.
-  Twice(k.byLeadHigh, {0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 3, 28, 0, 0});
-  Twice(k.byLeadLow, {0, 0, 4, 0, 0, 0, 8, 16, 16, 16, 16, 16, 17, 17, 18, 16});
-  Twice(k.byNextHigh, {0, 0, 0, 0, 0, 0, 0, 0, 23, 25, 25, 25, 0, 0, 0, 0});
-  Twice(k.byNextLow, {25, 25, 25, 29, 29, 29, 29, 31, 25, 25, 25, 25, 25, 25, 25, 25});
+  Repeat(k.byLeadHigh, {0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 3, 28, 0, 0});
+  Repeat(k.byLeadLow, {0, 0, 4, 0, 0, 0, 8, 16, 16, 16, 16, 16, 17, 17, 18, 16});
+  Repeat(k.byNextHigh, {0, 0, 0, 0, 0, 0, 0, 0, 23, 25, 25, 25, 0, 0, 0, 0});
+  Repeat(k.byNextLow, {25, 25, 25, 29, 29, 29, 29, 31, 25, 25, 25, 25, 25, 25, 25, 25});
   return k;
 }
 inline constexpr Constants kConstants = MakeConstants();
@@ -109,10 +91,8 @@ struct Avx2Kernel {
     const auto ends = static_cast<std::uint32_t>(_mm256_movemask_epi8(
         _mm256_or_si256(_mm256_cmpeq_epi8(v, Load(k.lf)), _mm256_cmpeq_epi8(v, Load(k.cr)))));
     if (ends == 0) [[unlikely]] {
-      // 32 bytes or more: the portable kernel finds the end, the text rules the rest.
-      const std::size_t length = PortableKernel::Line(p, facts);
-      facts.rare = true;
-      return length;
+      facts.rare = true;  // 32 bytes or more, for the text rules
+      return PortableKernel::End(p);
     }
     const auto length = static_cast<unsigned>(__builtin_ctz(ends));
     const std::uint32_t in = (std::uint32_t{1} << length) - 1;

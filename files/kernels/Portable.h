@@ -45,6 +45,14 @@ struct PortableKernel {
     return static_cast<std::size_t>(q - p);
   }
 
+  // The bytes from `p` up to the first LF or CR: for a line longer than a
+  // SIMD kernel reads at once, which the text rules read.
+  static std::size_t End(const unsigned char* p) {
+    const unsigned char* q = p;
+    while (*q != '\n' && *q != '\r') ++q;
+    return static_cast<std::size_t>(q - p);
+  }
+
   [[gnu::always_inline]] static std::size_t AsciiLine(const unsigned char* p, LineFacts& facts) {
     const unsigned char* q = p;
     wordkey::Key32 letters = 0;

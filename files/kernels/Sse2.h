@@ -21,6 +21,7 @@
 #include <cstdint>
 
 #include "files/WordKey.h"
+#include "files/kernels/ByteRows.h"
 #include "files/kernels/LineKernel.h"
 #include "files/kernels/Portable.h"
 
@@ -87,41 +88,28 @@ struct alignas(16) Constants {
   Row lf, cr, lastCont, beforeLead, lastLead, a, other, capitalA, z, brace, low5, thirteen, low6,
       less104, less52, less26, cc, cd, ce, x87, d2, x82, x88, d6, x8f, iota1, iota17, bias;
 };
-constexpr void All(signed char (&row)[16], int b) {
-  for (signed char& x : row) x = static_cast<signed char>(b);
-}
 constexpr Constants MakeConstants() {
   Constants k{};
-  All(k.lf, '\n');
-  All(k.cr, '\r');
-  All(k.lastCont, -65);    // BF
-  All(k.beforeLead, -63);  // C1
-  All(k.lastLead, -33);    // DF
-  All(k.a, 'a');
-  All(k.other, 27);
-  All(k.capitalA, 'A');
-  All(k.z, 25);
-  All(k.brace, '{');
-  All(k.low5, 0x1F);
-  All(k.thirteen, 13);
-  All(k.low6, 0x3F);
-  All(k.less104, 104);
-  All(k.less52, 52);
-  All(k.less26, 26);
-  All(k.cc, -52);  // CC
-  All(k.cd, -51);  // CD
-  All(k.ce, -50);  // CE
-  All(k.x87, -121);
-  All(k.d2, -46);  // D2
-  All(k.x82, -126);
-  All(k.x88, -120);
-  All(k.d6, -42);  // D6
-  All(k.x8f, -113);
+  FillClassRows(k);
+  Fill(k.low5, 0x1F);
+  Fill(k.thirteen, 13);
+  Fill(k.less104, 104);
+  Fill(k.less52, 52);
+  Fill(k.less26, 26);
+  Fill(k.cc, -52);  // CC
+  Fill(k.cd, -51);  // CD
+  Fill(k.ce, -50);  // CE
+  Fill(k.x87, -121);
+  Fill(k.d2, -46);  // D2
+  Fill(k.x82, -126);
+  Fill(k.x88, -120);
+  Fill(k.d6, -42);  // D6
+  Fill(k.x8f, -113);
   for (int i = 0; i < 16; ++i) {
     k.iota1[i] = static_cast<signed char>(i + 1);
     k.iota17[i] = static_cast<signed char>(i + 17);
   }
-  All(k.bias, 127);
+  Fill(k.bias, 127);
   return k;
 }
 inline constexpr Constants kConstants = MakeConstants();
@@ -142,10 +130,8 @@ struct Sse2Kernel {
     const Half b = Classify(p + 16, k);
     const std::uint32_t ends = a.ends | b.ends << 16;
     if (ends == 0) [[unlikely]] {
-      // 32 bytes or more: the portable kernel finds the end, the text rules the rest.
-      const std::size_t length = PortableKernel::Line(p, facts);
-      facts.rare = true;
-      return length;
+      facts.rare = true;  // 32 bytes or more, for the text rules
+      return PortableKernel::End(p);
     }
     const auto length = static_cast<unsigned>(__builtin_ctz(ends));
     const std::uint32_t in = (std::uint32_t{1} << length) - 1;
