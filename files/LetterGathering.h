@@ -6,11 +6,11 @@
 #include "files/kernels/LineKernel.h"
 
 // Which line kernel (kernels/LineKernel.h) a load runs to find its lines'
-// ends and gather their letters.
+// ends and work them out.
 //
 // `automatic`, the default, takes the fastest kernel this CPU runs: AVX2
 // where it has it, SSE2 on any other x86-64, and the portable kernel
-// elsewhere. Every kernel gives the same lines and letter sets for every byte;
+// elsewhere. Every kernel gives the same words and keys for every file;
 // tests and benchmarks choose one to compare them. Asking for a kernel this
 // CPU cannot run (or this build does not have) gives what `automatic` gives.
 enum class LetterGathering : unsigned char { automatic, portable, sse2, avx2 };
