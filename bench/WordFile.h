@@ -20,6 +20,7 @@ enum class Alphabet : int {
   ascii,     // a to z
   accented,  // a to z, and ten accented letters, one letter in eight
   cyrillic,  // а to я: every letter two bytes
+  greek,  // α to ω, and the seven with tonos (ά έ ή ί ό ύ ώ) one letter in eight: two bytes each
 };
 
 // A generated word list of `lines` lower-case words of 2 to 12 letters in the
@@ -38,24 +39,37 @@ inline const std::string& WordFile(int lines, bool shuffled = false,
   const std::vector<std::string> accents = {"\u00e0", "\u00e1", "\u00e7", "\u00e8", "\u00e9",
                                             "\u00ed", "\u00f1", "\u00f3", "\u00fa", "\u00fc"};
   if (alphabet == Alphabet::accented) letters.insert(letters.end(), accents.begin(), accents.end());
+  auto twoBytes = [](char32_t c) {
+    return std::string{static_cast<char>(0xC0 | (c >> 6)), static_cast<char>(0x80 | (c & 0x3F))};
+  };
   if (alphabet == Alphabet::cyrillic) {
     letters.clear();
-    for (char32_t c = 0x430; c <= 0x44F; ++c) {
-      letters.push_back({static_cast<char>(0xC0 | (c >> 6)), static_cast<char>(0x80 | (c & 0x3F))});
-    }
+    for (char32_t c = 0x430; c <= 0x44F; ++c) letters.push_back(twoBytes(c));
   }
+  const std::vector<char32_t> tonos = {0x3AC, 0x3AD, 0x3AE, 0x3AF, 0x3CC, 0x3CD, 0x3CE};
+  if (alphabet == Alphabet::greek) {
+    letters.clear();
+    for (char32_t c = 0x3B1; c <= 0x3C9; ++c) letters.push_back(twoBytes(c));
+    for (char32_t c : tonos) letters.push_back(twoBytes(c));
+  }
+  // How many letters a word begins with and is mostly made of; the rest come
+  // one time in eight.
+  const std::size_t common = alphabet == Alphabet::accented ? 26
+                             : alphabet == Alphabet::greek  ? 25
+                                                            : letters.size();
   std::string name = (std::filesystem::temp_directory_path() / "tarnwick-bench-XXXXXX").string();
   const int fd = mkstemp(name.data());
   if (fd < 0) std::abort();
   std::mt19937 random(12345);
   auto next = [&] {
-    // An accented letter one time in eight, a to z otherwise.
-    if (alphabet == Alphabet::accented && random() % 8 == 0) {
-      return letters[26 + random() % accents.size()];
+    if (common < letters.size() && random() % 8 == 0) {
+      return letters[common + random() % (letters.size() - common)];
     }
-    return letters[random() % (alphabet == Alphabet::accented ? 26 : letters.size())];
+    return letters[random() % common];
   };
-  const auto groups = static_cast<long>(letters.size());
+  // Words begin with any letter, in code point order; in Greek not with one
+  // with tonos, which come before α.
+  const auto groups = static_cast<long>(alphabet == Alphabet::greek ? common : letters.size());
   std::string text;
   for (int line = 0; line < lines; ++line) {
     const long first =

@@ -1,5 +1,6 @@
-// Loading a million-line word list (with the line kernel this CPU gets, and
-// with each kernel it can run) and matching a ten-letter input against it,
+// Loading word lists of every alphabet (with the line kernel this CPU gets,
+// and with each kernel it can run) and matching a ten-letter input against a
+// million-word one,
 // through frmMain and the in-memory host, each beside a floor measured in the
 // same run:
 //  - load: reading the whole file and splitting it into lines, into buffers
@@ -45,60 +46,61 @@ void ReadAndSplit(const std::string& name) {
   benchmark::DoNotOptimize(ends.data());
 }
 
-// kernel:0 is the line kernel the program runs on this CPU; 1, 2 and 3 the
-// portable, SSE2 and AVX2 kernels, as a CPU without SSE2 or AVX2 would run
-// them (files/LetterGathering.h). A kernel this CPU cannot run is skipped.
+// The lists every load is measured on, so that each alphabet's figure is
+// taken from now on: generated lists of 1,000,001 words (a to z; one letter
+// in eight accented; Cyrillic; Greek, one letter in eight with tonos), and
+// Debian's French and German lists (346,205 and 356,010 words, UTF-8, sorted
+// the way their languages sort; a third of the German lines are capitalised
+// nouns, which are no words).
+const char* const kListNames[] = {"ascii", "french", "german", "accented", "cyrillic", "greek"};
+
+// The file of list `list`, made before any timing; empty where it is missing.
+std::string ListFile(int list) {
+  switch (list) {
+    case 0:
+      return WordFile(kLines);
+    case 1:
+      return access("/usr/share/dict/french", R_OK) == 0 ? "/usr/share/dict/french" : "";
+    case 2:
+      return access("/usr/share/dict/ngerman", R_OK) == 0 ? "/usr/share/dict/ngerman" : "";
+    case 3:
+      return WordFile(kLines, false, Alphabet::accented);
+    case 4:
+      return WordFile(kLines, false, Alphabet::cyrillic);
+    default:
+      return WordFile(kLines, false, Alphabet::greek);
+  }
+}
+
+// Each list with each line kernel: kernel:0 is the one the program runs on
+// this CPU; 1, 2 and 3 the portable, SSE2 and AVX2 kernels, as a CPU that
+// runs only them would (files/LetterGathering.h). A kernel this CPU cannot run
+// is skipped. overhead_per_word is what a word takes besides its own bytes
+// (its end and its key).
 void BM_Load(benchmark::State& state) {
-  const auto kernel = static_cast<LetterGathering>(state.range(0));
+  const auto list = static_cast<int>(state.range(0));
+  const auto kernel = static_cast<LetterGathering>(state.range(1));
+  const std::string file = ListFile(list);
+  if (file.empty()) {
+    state.SkipWithError("no Debian word list (wfrench, wngerman: ./scripts/deps.sh --all)");
+    return;
+  }
   SetLetterGathering(kernel);
   if (kernel != LetterGathering::automatic && CurrentLetterGathering() != kernel) {
     SetLetterGathering(LetterGathering::automatic);
     state.SkipWithError("this CPU cannot run that kernel");
     return;
   }
-  state.SetLabel(GatheringName(CurrentLetterGathering()));
-  MemoryHost host;
-  frmMain form(host);
-  AgainstFloor(
-      state, [&] { form.LoadDictionary(WordFile(kLines)); },
-      [&] { ReadAndSplit(WordFile(kLines)); });
-  if (form.lngDictWords != kLines) state.SkipWithError("not every line was loaded");
-  state.counters["words"] = form.lngDictWords;
-  state.counters["bytes_per_word"] =
-      static_cast<double>(form.strDict.CapacityBytes() +
-                          form.dictKeys.capacity() * sizeof(form.dictKeys[0])) /
-      form.lngDictWords;
-  state.counters["overhead_per_word"] =
-      static_cast<double>(form.strDict.CapacityBytes() - form.strDict.Chars().size() +
-                          form.dictKeys.capacity() * sizeof(form.dictKeys[0])) /
-      form.lngDictWords;
-  SetLetterGathering(LetterGathering::automatic);
-}
-BENCHMARK(BM_Load)
-    ->ArgName("kernel")
-    ->DenseRange(0, 3)
-    ->Unit(benchmark::kMillisecond)
-    ->Iterations(20);
-
-// UTF-8 lists: Debian's French list (346,205 lines, 41% of them past ASCII,
-// not grouped by first code point, so the load regroups it), and generated
-// lists of 1,000,001 words with accented letters or in Cyrillic, each beside
-// reading and splitting the same file. overhead_per_word is what a word takes
-// besides its own bytes (its end and its key).
-void BM_LoadUtf8(benchmark::State& state) {
-  const auto alphabet = static_cast<Alphabet>(state.range(0));
-  const std::string file =
-      alphabet == Alphabet::ascii ? "/usr/share/dict/french" : WordFile(kLines, false, alphabet);
-  if (access(file.c_str(), R_OK) != 0) {
-    state.SkipWithError("no /usr/share/dict/french (Debian package wfrench)");
-    return;
-  }
+  state.SetLabel(std::string(kListNames[list]) + ", " + GatheringName(CurrentLetterGathering()));
   MemoryHost host;
   frmMain form(host);
   AgainstFloor(
       state, [&] { form.LoadDictionary(file); }, [&] { ReadAndSplit(file); });
-  state.counters["words"] = form.lngDictWords;
+  if (list != 1 && list != 2 && form.lngDictWords != kLines) {
+    state.SkipWithError("not every line was loaded");
+  }
   const double words = form.lngDictWords;
+  state.counters["words"] = words;
   state.counters["bytes_per_word"] =
       static_cast<double>(form.strDict.CapacityBytes() +
                           form.dictKeys.capacity() * sizeof(form.dictKeys[0])) /
@@ -107,12 +109,11 @@ void BM_LoadUtf8(benchmark::State& state) {
       static_cast<double>(form.strDict.CapacityBytes() - form.strDict.Chars().size() +
                           form.dictKeys.capacity() * sizeof(form.dictKeys[0])) /
       words;
+  SetLetterGathering(LetterGathering::automatic);
 }
-BENCHMARK(BM_LoadUtf8)
-    ->ArgName("list")  // 0: french, 1: accented, 2: cyrillic
-    ->Arg(0)
-    ->Arg(1)
-    ->Arg(2)
+BENCHMARK(BM_Load)
+    ->ArgNames({"list", "kernel"})
+    ->ArgsProduct({{0, 1, 2, 3, 4, 5}, {0, 1, 2, 3}})
     ->Unit(benchmark::kMillisecond)
     ->Iterations(20);
 

@@ -7,7 +7,6 @@
 #include "files/Dictionary.h"
 #include "files/Grouping.h"
 #include "files/LineReader.h"
-#include "files/WordKey.h"
 #include "files/WordStore.h"
 #include "files/kernels/LineKernel.h"
 
@@ -30,9 +29,8 @@ class DictionaryBuilder {
   // never reallocates; the unused rest is given back by Finish.
   void Reserve(std::uint64_t fileBytes) { store_.Reserve(fileBytes); }
 
-  Added Add(std::string_view line) { return Add(line, wordkey::Gather(line)); }
-  // The same, with the line's letter set (wordkey::Gather) already known.
-  Added Add(std::string_view line, wordkey::Key32 letters);
+  // Adds one line, read with the program's text rules.
+  Added Add(std::string_view line) { return AddRare(line, false); }
 
   // How AddLines ended.
   enum class Read : std::uint8_t { end, stopped, full, notText };
@@ -55,18 +53,15 @@ class DictionaryBuilder {
   static constexpr std::uint64_t kMaxChars = WordStore::kMaxChars;
 
  private:
-  // The load's loop and the work on each line, written once over the line
-  // kernel (AddLines.h); LetterGathering.cpp builds the loop for each kernel.
+  // The load's loop, written once over the line kernel (AddLines.h);
+  // LetterGathering.cpp builds it for each kernel.
   friend struct LoadLoops;
   template <LineKernel Kernel>
   Read AddLinesWith(LineReader& file, const std::function<bool()>& progress);
-  // With kPadded, kLineLookAhead bytes past the line's end can be read.
-  template <LineKernel Kernel, bool kPadded>
-  Added AddLine(std::string_view line, wordkey::Key32 letters);
-  // A line that holds a byte of 0x80 or more; `gathered` its bytes as the
-  // gathering tables see them.
-  template <LineKernel Kernel, bool kPadded>
-  Added AddWide(std::string_view line, wordkey::Key32 gathered);
+  // Adds a line read with the program's text rules: a line no kernel worked
+  // out, or one added on its own. With `padded`, kLineLookAhead bytes past
+  // the line's end can be read.
+  [[gnu::noinline]] Added AddRare(std::string_view line, bool padded);
   // Forgets the words, keeping the buffers for a new reading of the file.
   void Forget();
 

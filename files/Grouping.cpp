@@ -7,18 +7,76 @@
 
 #include "text/Unicode.h"
 
+namespace {
+
+// The slots of the characters below U+0800 before a load: a to z 1 to 26,
+// every other ASCII character none, the rest not seen yet.
+constexpr std::array<std::uint16_t, 0x800> kFreshSlots = [] {
+  std::array<std::uint16_t, 0x800> slots{};
+  for (std::size_t c = 0x80; c < slots.size(); ++c) slots[c] = 0xFFFF;
+  for (std::size_t c = 'a'; c <= 'z'; ++c) slots[c] = static_cast<std::uint16_t>(c - 'a' + 1);
+  return slots;
+}();
+
+}  // namespace
+
+void Grouping::Forget() {
+  slotOf_ = kFreshSlots;
+  slotOfWide_.clear();
+  wideLetters_.clear();
+  perSlot_.assign(kFirstWide, 0);
+  inOrder_ = true;
+  asciiInOrder_ = true;
+  lastFirst_ = 0;
+  lastAscii_ = 0;
+  firstWideAt_ = -1;
+}
+
+unsigned Grouping::NewSlot(char32_t c) {
+  if (c >= kTable) {
+    const auto seen = slotOfWide_.find(c);
+    if (seen != slotOfWide_.end()) return seen->second;
+  }
+  unsigned slot = 0;
+  if (text::IsLowerLetter(c)) {
+    slot = kFirstWide + static_cast<unsigned>(wideLetters_.size());
+    wideLetters_.push_back(c);
+    perSlot_.push_back(0);
+  }
+  if (c < kTable) {
+    slotOf_[c] = static_cast<std::uint16_t>(slot);
+  } else {
+    slotOfWide_.emplace(c, slot);
+  }
+  return slot;
+}
+
+std::vector<std::size_t> Grouping::Places() const {
+  // a to z keep their order; the letters past z follow in code point order.
+  std::vector<std::size_t> byLetter(wideLetters_.size());
+  for (std::size_t i = 0; i < byLetter.size(); ++i) byLetter[i] = i;
+  std::sort(byLetter.begin(), byLetter.end(),
+            [&](std::size_t a, std::size_t b) { return wideLetters_[a] < wideLetters_[b]; });
+  std::vector<std::size_t> places(kFirstWide + wideLetters_.size());
+  for (std::size_t c = 0; c < 26; ++c) places[1 + c] = c;
+  for (std::size_t rank = 0; rank < byLetter.size(); ++rank) {
+    places[kFirstWide + byLetter[rank]] = 26 + rank;
+  }
+  return places;
+}
+
 Dictionary Grouping::Finish(WordStore& store, const std::function<void()>& serve) {
   Dictionary d;
   std::int32_t start = 0;
   for (std::size_t c = 0; c < 26; ++c) {
     d.index[c] = start;
-    start += perLetter_[c];
+    start += perSlot_[1 + c];
   }
   d.index[26] = start;
-  const std::vector<std::size_t> order = SlotOrder();
+  const std::vector<std::size_t> places = Places();
   d.wide.resize(wideLetters_.size());
   for (std::size_t i = 0; i < wideLetters_.size(); ++i) {
-    d.wide[order[26 + i] - 26] = {wideLetters_[i], 0, perWide_[i]};
+    d.wide[places[kFirstWide + i] - 26] = {wideLetters_[i], 0, perSlot_[kFirstWide + i]};
   }
   for (LetterRange& r : d.wide) {
     r.first = start;
@@ -31,9 +89,8 @@ Dictionary Grouping::Finish(WordStore& store, const std::function<void()>& serve
   // grouped themselves (a list sorted the way its language sorts, é among
   // the e's): moving the words past z after the others, grouped, is all the
   // grouping needed.
-  const bool mixed = wideWords_ > 0 && store.Count() - firstWideAt_ != wideWords_;
-  if (grouped_ && (mixed || !wideGrouped_)) PutWideLast(store);
-  if (grouped_) {
+  if (asciiInOrder_ && !inOrder_) PutWideLast(store);
+  if (asciiInOrder_) {
     store.ends.ShrinkToFit();
     store.chars.ShrinkToFit();
     store.keys.ShrinkToFit();
@@ -58,7 +115,11 @@ void Grouping::PutWideLast(WordStore& store) {
     wordkey::Key32 key;
   };
   std::vector<Aside> aside;
-  aside.reserve(static_cast<std::size_t>(wideWords_));
+  std::size_t wideWords = 0;
+  for (std::size_t slot = kFirstWide; slot < perSlot_.size(); ++slot) {
+    wideWords += static_cast<std::size_t>(perSlot_[slot]);
+  }
+  aside.reserve(wideWords);
   std::size_t toChar = store.ends[firstWide];
   std::size_t toWord = firstWide;
   std::size_t from = toChar;
@@ -90,43 +151,19 @@ void Grouping::PutWideLast(WordStore& store) {
   }
 }
 
-std::size_t Grouping::WideSlot(char32_t letter) {
-  if (letter == slotLetter_ && !wideLetters_.empty()) return lastWideSlot_;
-  auto [it, fresh] = wideSlots_.try_emplace(letter, 26 + wideLetters_.size());
-  if (fresh) {
-    wideLetters_.push_back(letter);
-    perWide_.push_back(0);
-  }
-  slotLetter_ = letter;
-  lastWideSlot_ = it->second;
-  return it->second;
-}
-
-std::vector<std::size_t> Grouping::SlotOrder() const {
-  // a to z keep their places; the letters past z follow in code point order.
-  std::vector<std::size_t> byLetter(wideLetters_.size());
-  for (std::size_t i = 0; i < byLetter.size(); ++i) byLetter[i] = i;
-  std::sort(byLetter.begin(), byLetter.end(),
-            [&](std::size_t a, std::size_t b) { return wideLetters_[a] < wideLetters_[b]; });
-  std::vector<std::size_t> order(26 + wideLetters_.size());
-  for (std::size_t c = 0; c < 26; ++c) order[c] = c;
-  for (std::size_t rank = 0; rank < byLetter.size(); ++rank) order[26 + byLetter[rank]] = 26 + rank;
-  return order;
-}
-
 void Grouping::Regroup(WordStore& store, Dictionary& d, const std::function<void()>& serve) {
   // Every word's place follows from the counts: the words of a letter go to
   // its slice, in file order. Reading the words in file order and writing the
   // slices front to back keeps every access sequential.
   const auto count = static_cast<std::size_t>(store.Count());
-  const std::vector<std::size_t> order = SlotOrder();
+  const std::vector<std::size_t> places = Places();
   // The slice of word i: a to z by their first byte, any other letter by its slot.
   auto sliceOf = [&](std::size_t i) {
     const char* word = store.chars.data() + store.ends[i];
     const auto b = static_cast<unsigned char>(*word);
     if (b < 0x80) return static_cast<std::size_t>(b - 'a');
     const std::size_t n = text::CharLength(word, store.chars.data() + store.ends[i + 1]);
-    return order[WideSlot(text::Decode(word, n))];
+    return places[SlotOf(text::Decode(word, n))];
   };
   PageBuffer<char> grouped;
   PageBuffer<std::uint32_t> ends;
@@ -160,8 +197,8 @@ void Grouping::Regroup(WordStore& store, Dictionary& d, const std::function<void
     }
   };
 
-  std::vector<std::size_t> nextWord(order.size());
-  std::vector<std::size_t> nextChar(order.size());
+  std::vector<std::size_t> nextWord(26 + wideLetters_.size());
+  std::vector<std::size_t> nextChar(nextWord.size());
   for (std::size_t i = 0; i < count; ++i) {
     if (i % 256 == 255) {
       if (serve) serve();
@@ -171,7 +208,7 @@ void Grouping::Regroup(WordStore& store, Dictionary& d, const std::function<void
   }
   while (faulted < pages) faultNext();
   std::size_t chars = 0;
-  for (std::size_t c = 0; c < order.size(); ++c) {
+  for (std::size_t c = 0; c < nextWord.size(); ++c) {
     nextWord[c] = static_cast<std::size_t>(c < 26 ? d.index[c] : d.wide[c - 26].first);
     const std::size_t letterChars = nextChar[c];
     nextChar[c] = chars;
@@ -191,19 +228,4 @@ void Grouping::Regroup(WordStore& store, Dictionary& d, const std::function<void
     d.keys[k] = store.keys[i];
   }
   d.words = WordList(std::move(ends), std::move(grouped));
-}
-
-void Grouping::Forget() {
-  perLetter_.fill(0);
-  last_ = 0;
-  grouped_ = true;
-  wideLetters_.clear();
-  perWide_.clear();
-  wideSlots_.clear();
-  lastWide_ = 0;
-  wideGrouped_ = true;
-  firstWideAt_ = 0;
-  wideWords_ = 0;
-  slotLetter_ = 0;
-  lastWideSlot_ = 0;
 }

@@ -10,30 +10,45 @@
 #include "files/Dictionary.h"
 #include "files/WordStore.h"
 
-// Grouping: puts the words of a load in the dictionary's order, grouped by
-// first letter in code point order (a to z, then the letters past z), each
-// letter's words in file order, and makes the first-letter index.
+// Grouping: tells which lines are words by their first character, and puts
+// the words of a load in the dictionary's order, grouped by first letter in
+// code point order (a to z, then the letters past z), each letter's words in
+// file order, with the first-letter index.
 //
-// While a load stores words it counts each first letter's words and notes
-// whether they came in that order already, as lists sorted for their language
+// Each first character has a slot: none (0) when it is no lower-case letter,
+// so the line is no word; a to z their own (1 to 26); each letter past z one
+// from 27 on, in the order the letters first come. A table answers for the
+// characters below U+0800, so finding a line's slot costs one look-up. While
+// a load stores words it counts each slot's words and notes whether they came
+// in the dictionary's order already, as lists sorted for their language
 // mostly do. Finish then moves only what is out of place: nothing for a list
 // already grouped, only the words past z for a list sorted the way its
 // language sorts (é among the e's), and every word otherwise. It does not
-// read lines, decide what a word is, or store words (WordStore does).
+// read lines or store words (WordStore does).
 class Grouping {
  public:
-  // A word of first letter a to z (0 to 25) was stored.
-  void Count(unsigned letter) {
-    grouped_ &= letter >= last_;  // no branch: an unsorted file would mispredict it half the time
-    last_ = letter;
-    ++perLetter_[letter];
+  Grouping() { Forget(); }
+
+  // The slot of first character `c`.
+  [[gnu::always_inline]] unsigned SlotOf(char32_t c) {
+    if (c < kTable) [[likely]] {
+      const unsigned slot = slotOf_[c];
+      if (slot != kNotSeen) [[likely]]
+        return slot;
+    }
+    return NewSlot(c);
   }
-  // A word of first letter `letter`, past z, was stored as word `at`.
-  void CountWide(char32_t letter, std::int32_t at) {
-    if (wideWords_++ == 0) firstWideAt_ = at;
-    wideGrouped_ &= letter >= lastWide_;
-    lastWide_ = letter;
-    ++perWide_[WideSlot(letter) - 26];
+  // A line of first character `first`, of slot `slot`, was stored as word
+  // `at` when `word`. No branch, so that lines that are words and lines that
+  // are not can come in any mix.
+  [[gnu::always_inline]] void Count(unsigned slot, char32_t first, std::int32_t at, bool word) {
+    ++perSlot_[slot];  // slot 0 counts the lines that are no words
+    inOrder_ &= !word || first >= lastFirst_;
+    lastFirst_ = word ? first : lastFirst_;
+    const bool ascii = word && first < 0x80;
+    asciiInOrder_ &= !ascii || first >= lastAscii_;
+    lastAscii_ = ascii ? first : lastAscii_;
+    firstWideAt_ = word && !ascii && firstWideAt_ < 0 ? at : firstWideAt_;
   }
 
   // Hands the words of `store` over grouped and indexed, leaving `store`
@@ -41,38 +56,40 @@ class Grouping {
   // called every few hundred words meanwhile, so the window can serve its
   // events.
   Dictionary Finish(WordStore& store, const std::function<void()>& serve);
-  // Forgets the counts, for a new reading of the file.
+  // Forgets the words and slots, for a new reading of the file.
   void Forget();
 
  private:
-  // The slot of a letter past z: 26 on, in the order the letters came.
-  std::size_t WideSlot(char32_t letter);
-  // Where the words of each slot go: a to z in order, then the letters past z
-  // in code point order.
-  std::vector<std::size_t> SlotOrder() const;
+  static constexpr char32_t kTable = 0x800;
+  static constexpr std::uint16_t kNotSeen = 0xFFFF;
+  static constexpr unsigned kFirstWide = 27;
+
+  // The slot of a character not seen before, or of one past the table.
+  unsigned NewSlot(char32_t c);
+  // For each slot, the place of its letter's words among all the letters': a
+  // to z 0 to 25, the letters past z from 26 in code point order.
+  std::vector<std::size_t> Places() const;
   // Puts the words of letters past z after the others, each kind in file order.
   void PutWideLast(WordStore& store);
   // Lays the words out grouped by first letter, for a file that was not.
   void Regroup(WordStore& store, Dictionary& d, const std::function<void()>& serve);
 
-  std::array<std::int32_t, 26> perLetter_{};
-  // The first letter of the last word of a to z, 0 to 25, and whether those
-  // words came grouped by it.
-  unsigned last_ = 0;
-  bool grouped_ = true;
-  // The same for the words of letters past z, by code point, and where the
-  // first of them came and how many there are. A list sorted the way its
-  // language sorts (é among the e's, ñ after n) has both kinds grouped but
-  // mixed: then only the words past z need moving (PutWideLast).
-  char32_t lastWide_ = 0;
-  bool wideGrouped_ = true;
-  std::int32_t firstWideAt_ = 0;
-  std::int32_t wideWords_ = 0;
-  // The letters past z that began words so far, in the order they came, with
-  // their slots (26 on) and word counts.
+  // The slots of the characters below U+0800; kNotSeen for those past ASCII
+  // not asked about yet.
+  std::array<std::uint16_t, kTable> slotOf_;
+  // The same for the characters past the table, asked about more rarely.
+  std::unordered_map<char32_t, unsigned> slotOfWide_;
+  // The letters past z that began words, by slot from kFirstWide.
   std::vector<char32_t> wideLetters_;
-  std::vector<std::int32_t> perWide_;
-  std::unordered_map<char32_t, std::size_t> wideSlots_;
-  char32_t slotLetter_ = 0;  // the letter of the last WideSlot answer, and its slot
-  std::size_t lastWideSlot_ = 0;
+  std::vector<std::int32_t> perSlot_;
+  // Whether the words came in code point order of their first letters, and
+  // whether the words of a to z did; the first letter of the last word and of
+  // the last word of a to z; the first word past z, -1 until one comes. A list
+  // sorted the way its language sorts (é among the e's, ñ after n) has a to z
+  // in order but not all: then only the words past z need moving (PutWideLast).
+  bool inOrder_ = true;
+  bool asciiInOrder_ = true;
+  char32_t lastFirst_ = 0;
+  char32_t lastAscii_ = 0;
+  std::int32_t firstWideAt_ = -1;
 };

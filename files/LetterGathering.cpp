@@ -13,46 +13,52 @@
 
 // The load's loop, built once for each kernel, each with everything it calls
 // inlined (flatten), so that the per-line work has no call and the AVX2 one is
-// compiled for AVX2 throughout. Each makes its kernel's tables first.
+// compiled for AVX2 throughout.
 struct LoadLoops {
   using Read = DictionaryBuilder::Read;
   using Progress = std::function<bool()>;
   using Loop = Read (*)(DictionaryBuilder&, LineReader&, const Progress&);
+  using Line = std::size_t (*)(const unsigned char*, LineFacts&);
+  struct Kernel {
+    Loop loop;
+    Line line;
+  };
 
   [[gnu::flatten]] static Read Portable(DictionaryBuilder& b, LineReader& f, const Progress& p) {
-    PortableKernel::Prepare();
     return b.AddLinesWith<PortableKernel>(f, p);
   }
 #if TARNWICK_SSE2_KERNEL
   [[gnu::flatten]] static Read Sse2(DictionaryBuilder& b, LineReader& f, const Progress& p) {
-    Sse2Kernel::Prepare();
     return b.AddLinesWith<Sse2Kernel>(f, p);
+  }
+  static std::size_t Sse2Line(const unsigned char* p, LineFacts& facts) {
+    return Sse2Kernel::Line(p, facts);
   }
 #endif
 #if TARNWICK_AVX2_KERNEL
-  [[gnu::target("avx2"), gnu::flatten]] static Read Avx2(DictionaryBuilder& b, LineReader& f,
-                                                         const Progress& p) {
-    Avx2Kernel::Prepare();
+  [[gnu::target(TARNWICK_AVX2_TARGET), gnu::flatten]] static Read Avx2(DictionaryBuilder& b,
+                                                                       LineReader& f,
+                                                                       const Progress& p) {
     return b.AddLinesWith<Avx2Kernel>(f, p);
   }
 #endif
 
-  // The loop of kernel `g`; null where this build lacks it or this CPU
-  // cannot run it.
-  static Loop For(LetterGathering g) {
+  // Kernel `g`; none where this build lacks it or this CPU cannot run it.
+  static Kernel For(LetterGathering g) {
     switch (g) {
       case LetterGathering::portable:
-        return &Portable;
+        return {&Portable, &PortableKernel::Line};
 #if TARNWICK_SSE2_KERNEL
       case LetterGathering::sse2:
-        return &Sse2;
+        return {&Sse2, &Sse2Line};
 #endif
 #if TARNWICK_AVX2_KERNEL
       case LetterGathering::avx2:
-        return CpuRunsAvx2() ? &Avx2 : nullptr;
+        if (CpuRunsAvx2()) return {&Avx2, &Avx2Kernel::Line};
+        return {};
 #endif
       default:
-        return nullptr;
+        return {};
     }
   }
 };
@@ -69,9 +75,9 @@ void SetLetterGathering(LetterGathering g) {
 
 LetterGathering CurrentLetterGathering() {
   const LetterGathering g = chosen.load(std::memory_order_relaxed);
-  if (LoadLoops::For(g) != nullptr) return g;
+  if (LoadLoops::For(g).loop != nullptr) return g;
   for (LetterGathering fastest : {LetterGathering::avx2, LetterGathering::sse2}) {
-    if (LoadLoops::For(fastest) != nullptr) return fastest;
+    if (LoadLoops::For(fastest).loop != nullptr) return fastest;
   }
   return LetterGathering::portable;
 }
@@ -80,7 +86,7 @@ std::vector<LetterGathering> RunnableGatherings() {
   std::vector<LetterGathering> all;
   for (LetterGathering g :
        {LetterGathering::portable, LetterGathering::sse2, LetterGathering::avx2}) {
-    if (LoadLoops::For(g) != nullptr) all.push_back(g);
+    if (LoadLoops::For(g).loop != nullptr) all.push_back(g);
   }
   return all;
 }
@@ -101,7 +107,7 @@ const char* GatheringName(LetterGathering g) {
 
 DictionaryBuilder::Read DictionaryBuilder::AddLines(LineReader& file,
                                                     const std::function<bool()>& progress) {
-  const LoadLoops::Loop loop = LoadLoops::For(CurrentLetterGathering());
+  const LoadLoops::Loop loop = LoadLoops::For(CurrentLetterGathering()).loop;
   for (;;) {
     const Read read = loop(*this, file, progress);
     // Whether a file is UTF-8 is decided for the whole file, never line by
@@ -110,4 +116,9 @@ DictionaryBuilder::Read DictionaryBuilder::AddLines(LineReader& file,
     Forget();
     if (!file.ReadAgainAsEightBit()) return Read::end;
   }
+}
+
+std::size_t LineWith(LetterGathering g, const unsigned char* p, LineFacts& facts) {
+  return LoadLoops::For(g == LetterGathering::automatic ? CurrentLetterGathering() : g)
+      .line(p, facts);
 }

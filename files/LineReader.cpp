@@ -30,6 +30,8 @@ void LineReader::Rewind() {
   buf_[0] = '\n';
   skipLf_ = false;
   atStart_ = true;
+  ascii_ = false;
+  unchecked_ = false;
 }
 
 std::string LineReader::Open(const std::string& fileName) {
@@ -74,9 +76,9 @@ void LineReader::Close() {
   atEnd_ = true;
 }
 
-bool LineReader::NextSlow(std::string_view& line, wordkey::Key32& letters) {
-  // The scan reached the end of what was read: read more after the unread rest,
-  // which is known to hold no line end, and look on from there.
+LineReader::More LineReader::ReadOn() {
+  // Read more after the unread rest, which is known to hold no line end, and
+  // look on from there.
   std::size_t clean = end_ - pos_;
   while (!atEnd_ && Fill()) {
     if (skipLf_) {
@@ -85,15 +87,10 @@ bool LineReader::NextSlow(std::string_view& line, wordkey::Key32& letters) {
     }
     const auto* p = reinterpret_cast<const unsigned char*>(buf_.data() + pos_ + clean);
     while (wordkey::kLineBits[*p] != 0) ++p;  // stops at the sentinel at the latest
-    if (p != reinterpret_cast<const unsigned char*>(buf_.data() + end_)) return Next(line, letters);
+    if (p != reinterpret_cast<const unsigned char*>(buf_.data() + end_)) return More::lineEnd;
     clean = end_ - pos_;
   }
-  if (pos_ == end_) return false;
-  // The last line, with no line end after it.
-  line = {buf_.data() + pos_, end_ - pos_};
-  letters = wordkey::Gather(line);
-  pos_ = end_;
-  return true;
+  return pos_ == end_ ? More::none : More::lastLine;
 }
 
 bool LineReader::Fill() {
@@ -147,6 +144,7 @@ bool LineReader::Fill() {
   }
   atStart_ = false;
   buf_[end_] = '\n';
+  unchecked_ = true;
   return n > 0;
 }
 

@@ -6,7 +6,6 @@
 #include <string_view>
 
 #include "files/PageBuffer.h"
-#include "files/WordKey.h"
 #include "files/kernels/LineKernel.h"
 #include "files/kernels/Portable.h"
 
@@ -20,7 +19,7 @@
 // is handed out as the UTF-8 of the character it stands for.
 //
 // Within a block, a line kernel (kernels/LineKernel.h) finds where each line
-// ends and gathers its letters; the reader keeps the blocks, the line ends
+// ends and works it out; the reader keeps the blocks, the line ends
 // that fall between them, the byte-order mark and the 8-bit re-read. It does
 // not judge what a line holds, nor whether the bytes are UTF-8, and it never
 // throws for a file that cannot be opened or read: it reports a message
@@ -45,19 +44,40 @@ class LineReader {
   // The next line, without its line end, valid until the next call. False at
   // the end of the file and after a read error; Error() tells them apart.
   bool Next(std::string_view& line) {
-    wordkey::Key32 letters;
-    return Next(line, letters);
+    LineFacts facts;
+    return Next(line, facts);
   }
-  // The same, also giving the line's letter set as wordkey::Gather has it,
-  // worked out by `Kernel` in the same pass over its bytes that finds its end.
-  // Every line handed out has kLineLookAhead readable bytes after its end.
+  // The same, also giving what `Kernel` makes of the line (LineFacts), worked
+  // out in the same pass over its bytes that finds its end. Every line handed
+  // out has kLineLookAhead readable bytes after its end.
   template <LineKernel Kernel = PortableKernel>
-  bool Next(std::string_view& line, wordkey::Key32& letters) {
-    const auto* start = reinterpret_cast<const unsigned char*>(buf_.data() + pos_);
-    // buf_[end_] is an LF sentinel, so the kernel always finds a line end.
-    const std::size_t length = Kernel::Line(start, letters);
-    if (pos_ + length == end_) return NextSlow(line, letters);
-    return TakeLine(line, length);
+  bool Next(std::string_view& line, LineFacts& facts) {
+    for (;;) {
+      if (unchecked_) [[unlikely]] {
+        ascii_ = Kernel::AllAscii(reinterpret_cast<const unsigned char*>(buf_.data() + pos_),
+                                  end_ - pos_);
+        unchecked_ = false;
+      }
+      const auto* start = reinterpret_cast<const unsigned char*>(buf_.data() + pos_);
+      // buf_[end_] is an LF sentinel, so the kernel always finds a line end.
+      const std::size_t length =
+          ascii_ ? Kernel::AsciiLine(start, facts) : Kernel::Line(start, facts);
+      if (pos_ + length != end_) [[likely]]
+        return TakeLine(line, length);
+      switch (ReadOn()) {
+        case More::lineEnd:
+          continue;
+        case More::lastLine: {
+          // Ended by the sentinel, with no line end of its own.
+          const auto* last = reinterpret_cast<const unsigned char*>(buf_.data() + pos_);
+          line = {buf_.data() + pos_, Kernel::Line(last, facts)};
+          pos_ = end_;
+          return true;
+        }
+        case More::none:
+          return false;
+      }
+    }
   }
   // Empty unless reading failed: then a message for the user.
   const std::string& Error() const { return error_; }
@@ -85,8 +105,11 @@ class LineReader {
     }
     return true;
   }
-  // The line that reaches the end of what was read: reads on until its end.
-  bool NextSlow(std::string_view& line, wordkey::Key32& letters);
+  // For the line at pos_, which reaches the end of what was read: reads on
+  // until a line end follows it (lineEnd), or the file ends after it
+  // (lastLine) or with it (none).
+  enum class More : unsigned char { lineEnd, lastLine, none };
+  More ReadOn();
   // Moves the unread rest to the front and reads more after it. False when
   // nothing more could be read (end of file or error).
   bool Fill();
@@ -108,6 +131,10 @@ class LineReader {
   bool skipLf_ = false;  // the last block ended in CR: an LF starting the next belongs to it
   bool atStart_ = true;  // nothing read yet: a byte-order mark may come
   bool eightBit_ = false;
+  // Whether buf_[pos_, end_) holds no byte past ASCII, and whether that is
+  // still to be asked since the last read.
+  bool ascii_ = false;
+  bool unchecked_ = false;
   PageBuffer<char> raw_;  // 8-bit bytes as read, before they become UTF-8
   std::string error_;
 };

@@ -18,19 +18,27 @@ void ReserveWhole(PageBuffer<T>& buffer, std::size_t n) {
 }  // namespace
 
 void WordStore::Reserve(std::uint64_t fileBytes) {
-  // Every word takes at least two bytes of the file (a letter and a line end),
-  // except a last one without a line end. Mappings cost nothing until touched.
-  std::uint64_t words = (fileBytes + 1) / 2;
+  // A word takes at least two bytes of the file (a letter and a line end),
+  // but the lines of word lists average nine bytes or more: room is made for
+  // a word every eight bytes, and a list of shorter lines grows once or twice
+  // (Grow, which moves the pages and copies nothing). Room for a word every
+  // two bytes would span four times the huge pages that are written, and the
+  // automatic page backing asks for huge pages only where twice the free 2 MB
+  // blocks a mapping spans are ready: with free memory scarce, the keys and
+  // ends would then fall back to 4 KB pages, which make a load several times
+  // slower. Mappings cost nothing until touched.
+  std::uint64_t words = fileBytes / 8 + 1;
   if (words > static_cast<std::uint64_t>(kMaxWords)) words = kMaxWords;
   const std::uint64_t most = fileBytes < kMaxChars ? fileBytes : kMaxChars;
   try {
-    ReserveWhole(chars, static_cast<std::size_t>(most));
+    ReserveWhole(chars, static_cast<std::size_t>(most) + kCopy);
     ReserveWhole(ends, static_cast<std::size_t>(words) + 1);
     ReserveWhole(keys, static_cast<std::size_t>(words) + 1);
   } catch (const std::bad_alloc&) {
     // The system would not promise that much at once: grow while reading
     // instead (whichever buffers did get their room keep it).
   }
+  SetLimits();
 }
 
 void WordStore::TouchAhead(std::uint64_t consumed, std::uint64_t size) {
@@ -47,7 +55,7 @@ void WordStore::TouchAhead(std::uint64_t consumed, std::uint64_t size) {
     double perWord;
   };
   const Buffer buffers[3] = {
-      {chars.data(), charsUsed_ + kReadAhead, chars.capacity(),
+      {chars.data(), charsUsed_ + kCopy, chars.capacity(),
        static_cast<double>(charsUsed_) / static_cast<double>(count)},
       {reinterpret_cast<char*>(ends.data()), (count + 1) * sizeof(std::uint32_t),
        ends.capacity() * sizeof(std::uint32_t), sizeof(std::uint32_t)},
@@ -75,6 +83,20 @@ void WordStore::TouchAhead(std::uint64_t consumed, std::uint64_t size) {
   lastTouch_ = count;
 }
 
+bool WordStore::MakeRoom(bool keep, std::size_t length, std::size_t room) {
+  if (keep && (count_ == kMaxWords || charsUsed_ + length > kMaxChars)) return false;
+  Grow(room);
+  return true;
+}
+
+void WordStore::SetLimits() {
+  charLimit_ = chars.capacity();
+  // Room for the word's key and for the end after it; kMaxWords words at most.
+  const std::size_t words = WordRoom() < 2 ? 0 : WordRoom() - 1;
+  wordLimit_ = static_cast<std::int32_t>(std::min<std::size_t>(words, kMaxWords));
+  if (charLimit_ > kMaxChars) charLimit_ = kMaxChars;
+}
+
 void WordStore::Grow(std::size_t length) {
   const std::size_t words = static_cast<std::size_t>(count_) + 2;
   if (words > WordRoom()) {
@@ -86,6 +108,7 @@ void WordStore::Grow(std::size_t length) {
   if (most > chars.capacity()) {
     ReserveWhole(chars, std::max({most, chars.capacity() * 2, std::size_t{65536}}));
   }
+  SetLimits();
 }
 
 void WordStore::Trim() {
@@ -106,6 +129,7 @@ void WordStore::Release() {
   ends.Release();
   keys.Release();
   Forget();
+  SetLimits();
   touched_.fill(0);
   lastTouch_ = 0;
 }

@@ -24,33 +24,44 @@ class WordStore {
   // The word count is a signed 32-bit figure and word offsets are 32-bit.
   static constexpr std::int32_t kMaxWords = 2147483647;
   static constexpr std::uint64_t kMaxChars = 4294967295u;
-  // Readable bytes from the start of a padded word (Append).
-  static constexpr std::size_t kReadAhead = 16;
+  // Bytes copied at once for a word of up to that many: readable from the
+  // start of a padded line (LineReader's lines have more), and room for them
+  // is kept past the words.
+  static constexpr std::size_t kCopy = 32;
 
   // Sizes the buffers for a file of `fileBytes` bytes at most, so storing its
   // words never reallocates; Trim gives the unused rest back.
   void Reserve(std::uint64_t fileBytes);
 
-  // Stores `word` with its key; false, storing nothing, when the list is full.
-  // With `padded`, kReadAhead bytes can be read from the word's start whatever
-  // its length (LineReader's lines have them): a short word is then copied
-  // with one fixed-size move, so the copy has no branch to mispredict.
-  [[gnu::always_inline]] bool Append(std::string_view word, wordkey::Key32 key, bool padded) {
-    const std::size_t length = word.size();
-    if (count_ == kMaxWords || charsUsed_ + length > kMaxChars) return false;
-    const std::size_t room = padded && length < kReadAhead ? kReadAhead : length;
-    if (charsUsed_ + room > chars.capacity() || static_cast<std::size_t>(count_) + 2 > WordRoom()) {
-      Grow(room);
+  // Stores `line` with its key, and counts it as a word only when `keep`: a
+  // load stores every line and lets the next one overwrite those that are not
+  // words, so that what a line is costs no branch. False, storing nothing,
+  // when a kept line would make the list too long. With `padded`, kCopy bytes
+  // can be read from the line's start whatever its length: a short line is
+  // then copied with one fixed-size move.
+  [[gnu::always_inline]] bool AppendIf(bool keep, std::string_view line, wordkey::Key32 key,
+                                       bool padded) {
+    const std::size_t length = line.size();
+    const std::size_t room = padded && length < kCopy ? kCopy : length;
+    // One test for room and for the limits of the counts (MakeRoom).
+    if (charsUsed_ + room > charLimit_ || count_ >= wordLimit_) [[unlikely]] {
+      if (!MakeRoom(keep, length, room)) return false;
     }
-    if (padded && length <= kReadAhead) {
-      std::memcpy(chars.data() + charsUsed_, word.data(), kReadAhead);
+    char* const to = chars.data() + charsUsed_;
+    if (padded && length <= kCopy) [[likely]] {
+      std::memcpy(to, line.data(), kCopy);
     } else {
-      CopyWord(chars.data() + charsUsed_, word);
+      CopyWord(to, line);
     }
     keys[static_cast<std::size_t>(count_)] = key;
-    charsUsed_ += length;
-    ends[static_cast<std::size_t>(++count_)] = static_cast<std::uint32_t>(charsUsed_);
+    ends[static_cast<std::size_t>(count_) + 1] = static_cast<std::uint32_t>(charsUsed_ + length);
+    count_ += keep ? 1 : 0;
+    charsUsed_ += keep ? length : 0;
     return true;
+  }
+  // Stores a word: false, storing nothing, when the list is full.
+  bool Append(std::string_view word, wordkey::Key32 key, bool padded) {
+    return AppendIf(true, word, key, padded);
   }
 
   // Faults in the next 2 MB page of one of the three buffers ahead of the
@@ -109,11 +120,21 @@ class WordStore {
   // end 0. Either array may have less room than the other when a reserve was
   // only partly granted.
   std::size_t WordRoom() const { return std::min(ends.capacity(), keys.capacity() + 1); }
+  // For a line of `length` bytes taking `room`: false when it is to be kept
+  // and would make the list too long; else makes room for it.
+  bool MakeRoom(bool keep, std::size_t length, std::size_t room);
   // Makes room for at least one more word of `length` characters.
   void Grow(std::size_t length);
+  // Sets the limits AppendIf tests against: the room in the buffers, and no
+  // further than the counts can go.
+  void SetLimits();
 
   std::size_t charsUsed_ = 0;
   std::int32_t count_ = 0;
+  // AppendIf takes its fast way while charsUsed_ + room stays within
+  // charLimit_ and count_ below wordLimit_.
+  std::size_t charLimit_ = 0;
+  std::int32_t wordLimit_ = 0;
   // Bytes of chars, ends and keys faulted in by TouchAhead, and the count
   // when it last did.
   std::array<std::size_t, 3> touched_{};

@@ -217,6 +217,43 @@ const char* Name(DictionaryBuilder::Added a) {
   return "?";
 }
 
+// What every line kernel this CPU runs makes of a line the reader handed out,
+// against the plain reading: its end, and, unless the kernel left the line to
+// the text rules, its characters, their letter bits and the first of them. A
+// line it works out must be UTF-8 in normal form C; and what a faster kernel
+// works out the portable one must work out too.
+void CheckKernels(const std::string& what, std::string_view line) {
+  const auto* p = reinterpret_cast<const unsigned char*>(line.data());
+  const std::optional<Chars> chars = FromUtf8(line);
+  bool portableWorksItOut = false;
+  for (LetterGathering g : RunnableGatherings()) {
+    const std::string by = what + ", " + GatheringName(g) + " kernel: ";
+    LineFacts facts;
+    const std::size_t length = LineWith(g, p, facts);
+    Require(length == line.size(), [&] {
+      return by + "the line is " + std::to_string(length) + " bytes, not " +
+             std::to_string(line.size());
+    });
+    if (g == LetterGathering::portable) portableWorksItOut = !facts.rare;
+    if (facts.rare) continue;
+    Require(chars.has_value() && Nfc(*chars) == *chars, [&] {
+      return by + "\"" + Shown(line) + "\" is worked out, but it is not UTF-8 in NFC";
+    });
+    const wordkey::Key32 letterBits = (wordkey::Key32{1} << wordkey::kLengthShift) - 1;
+    const char32_t first = chars->empty() ? static_cast<char32_t>(p[line.size()]) : (*chars)[0];
+    Require(facts.chars == chars->size() && facts.letters == (KeyOf(*chars) & letterBits) &&
+                facts.first == first,
+            [&] {
+              return by + "\"" + Shown(line) + "\" has " + std::to_string(facts.chars) +
+                     " characters, letters " + std::to_string(facts.letters) + ", first " +
+                     Shown(facts.first) + "; the plain reading " + std::to_string(chars->size()) +
+                     ", " + std::to_string(KeyOf(*chars) & letterBits) + ", " + Shown(first);
+            });
+    Require(portableWorksItOut,
+            [&] { return by + "works out a line the portable kernel does not"; });
+  }
+}
+
 // The loader's own parts once more, with blocks of a few bytes instead of the
 // load's large ones, so that line ends, CR LF pairs, a character's bytes and
 // whole lines fall across block edges as they do in a large file.
@@ -226,7 +263,7 @@ void CheckSmallBlocks(const std::string& file, std::size_t block, std::string_vi
   LineReader reader(block);
   Require(reader.Open(file).empty(), "the word file did not open");
   std::string_view line;
-  wordkey::Key32 letters;
+  LineFacts facts;
 
   // Read as UTF-8 (the reader's first way), the lines are the bytes as they
   // are, a byte-order mark at the start dropped, whether or not they are
@@ -236,19 +273,19 @@ void CheckSmallBlocks(const std::string& file, std::size_t block, std::string_vi
     DictionaryBuilder builder;
     Words words;
     std::size_t n = 0;
-    while (reader.Next(line, letters)) {
+    while (reader.Next(line, facts)) {
       const std::string what = inBlocks + ", as UTF-8: line " + std::to_string(n);
       Require(n < lines.size() && line == lines[n], [&] {
         return what + " is \"" + Shown(line) + "\", the file has " +
                (n < lines.size() ? "\"" + Shown(lines[n]) + "\"" : std::string("no more lines"));
       });
-      Require(letters == wordkey::Gather(line), [&] { return what + ": its letters"; });
+      CheckKernels(what, line);
       const std::optional<Chars> chars = FromUtf8(line);
       const std::optional<Word> word = chars ? LineWord(*chars) : std::nullopt;
       const DictionaryBuilder::Added expected = !chars ? DictionaryBuilder::Added::notText
                                                 : word ? DictionaryBuilder::Added::word
                                                        : DictionaryBuilder::Added::notAWord;
-      const DictionaryBuilder::Added added = builder.Add(line, letters);
+      const DictionaryBuilder::Added added = builder.Add(line);
       Require(added == expected, [&] {
         return what + " \"" + Shown(line) + "\" was added as " + Name(added) + ", not " +
                Name(expected);
@@ -272,7 +309,7 @@ void CheckSmallBlocks(const std::string& file, std::size_t block, std::string_vi
     DictionaryBuilder builder;
     Words words;
     std::size_t n = 0;
-    while (reader.Next(line, letters)) {
+    while (reader.Next(line, facts)) {
       const std::string what = inBlocks + ", as 8-bit text: line " + std::to_string(n);
       const Chars chars = n < lines.size() ? FromEightBit(lines[n]) : Chars();
       Require(n < lines.size() && line == ToUtf8(chars), [&] {
@@ -280,9 +317,9 @@ void CheckSmallBlocks(const std::string& file, std::size_t block, std::string_vi
                (n < lines.size() ? "\"" + Shown(ToUtf8(chars)) + "\""
                                  : std::string("no more lines"));
       });
-      Require(letters == wordkey::Gather(line), [&] { return what + ": its letters"; });
+      CheckKernels(what, line);
       const std::optional<Word> word = LineWord(chars);
-      const DictionaryBuilder::Added added = builder.Add(line, letters);
+      const DictionaryBuilder::Added added = builder.Add(line);
       Require(added == (word ? DictionaryBuilder::Added::word : DictionaryBuilder::Added::notAWord),
               [&] { return what + " \"" + Shown(line) + "\" was added as " + Name(added); });
       if (word) words.push_back(*word);

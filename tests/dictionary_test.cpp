@@ -10,6 +10,7 @@
 #include <fstream>
 #include <initializer_list>
 #include <iterator>
+#include <optional>
 #include <ostream>
 #include <string>
 #include <tuple>
@@ -166,6 +167,22 @@ struct GatheringFor {
   ~GatheringFor() { SetLetterGathering(LetterGathering::automatic); }
 };
 
+// Loads `bytes` as a word file through the Load Dictionary command with each
+// line kernel this CPU runs, in a window of its own each time, and checks it
+// with `check`.
+template <typename Check>
+void LoadWithEveryKernel(const std::string& bytes, Check check) {
+  TempFolder folder;
+  const std::string file = folder.Write("words.txt", bytes);
+  for (LetterGathering kernel : RunnableGatherings()) {
+    SCOPED_TRACE(GatheringName(kernel));
+    const GatheringFor chosen(kernel);
+    Harness h;
+    LoadThroughDialog(h, file);
+    check(h);
+  }
+}
+
 // A file read by the loader's own parts with blocks of `block` bytes, as a
 // load does with its large ones, and with line kernel `kernel`: whether it was
 // read as 8-bit text, and the dictionary made of it.
@@ -192,17 +209,15 @@ class FileShapes : public testing::TestWithParam<FileCase> {};
 
 TEST_P(FileShapes, LoadsGroupsAndIndexes) {
   const FileCase& c = GetParam();
-  TempFolder folder;
-  Harness h;
-  LoadThroughDialog(h, folder.Write("words.txt", c.bytes));
-
-  EXPECT_TRUE(h.host.errors.empty());
-  EXPECT_EQ(DictWords(h.form), c.words);
-  EXPECT_EQ(h.form.lngIndex, c.index);
-  EXPECT_EQ(h.form.lngDictWords, static_cast<std::int32_t>(c.words.size()));
-  EXPECT_EQ(h.Show(C::lblNumDictWords), std::to_string(c.words.size()));
-  EXPECT_EQ(Ranges(h.form.wideIndex), Ranges(c.wide));
-  ExpectEveryWordInItsRange(h.form.strDict, h.form.lngIndex, h.form.wideIndex);
+  LoadWithEveryKernel(c.bytes, [&](Harness& h) {
+    EXPECT_TRUE(h.host.errors.empty());
+    EXPECT_EQ(DictWords(h.form), c.words);
+    EXPECT_EQ(h.form.lngIndex, c.index);
+    EXPECT_EQ(h.form.lngDictWords, static_cast<std::int32_t>(c.words.size()));
+    EXPECT_EQ(h.Show(C::lblNumDictWords), std::to_string(c.words.size()));
+    EXPECT_EQ(Ranges(h.form.wideIndex), Ranges(c.wide));
+    ExpectEveryWordInItsRange(h.form.strDict, h.form.lngIndex, h.form.wideIndex);
+  });
 }
 
 TEST_P(FileShapes, ReadsTheSameWhateverTheBlockSize) {
@@ -235,8 +250,10 @@ INSTANTIATE_TEST_SUITE_P(Dictionary, FileShapes, testing::ValuesIn(kFiles),
     std::fclose(statm);
   }
   constexpr rlim_t kFile = rlim_t{400} << 20;
+  // The characters take the file's size, the ends a word every eight bytes,
+  // four bytes each (WordStore::Reserve); the keys as much again do not fit.
   const rlim_t limit = static_cast<rlim_t>(pages) * static_cast<rlim_t>(sysconf(_SC_PAGESIZE)) +
-                       3 * kFile + (rlim_t{300} << 20);
+                       kFile + kFile / 2 + (rlim_t{150} << 20);
   const rlimit cap{limit, limit};
   if (pages == 0 || setrlimit(RLIMIT_AS, &cap) != 0) std::_Exit(2);
   DictionaryBuilder builder;
@@ -354,6 +371,162 @@ INSTANTIATE_TEST_SUITE_P(Dictionary, Gatherings,
                          testing::Values(LetterGathering::automatic, LetterGathering::portable,
                                          LetterGathering::sse2, LetterGathering::avx2),
                          [](const auto& info) { return std::string(GatheringName(info.param)); });
+
+// --- each kernel against the plain reading, line by line --------------------------
+
+std::string Repeat(const std::string& s, int times) {
+  std::string out;
+  for (int i = 0; i < times; ++i) out += s;
+  return out;
+}
+
+// What `kernel` makes of `line`, followed by LF and the readable bytes a
+// LineReader leaves after a line, checked against the plain reading: its end,
+// and, unless the kernel leaves the line to the text rules (rare), its
+// characters, letter bits and first character. Returns whether it was rare.
+bool ExpectKernelReadsLine(LetterGathering kernel, const std::string& line) {
+  const std::string bytes = line + '\n' + std::string(kLineLookAhead, '\xAA');
+  LineFacts facts{};
+  const std::size_t length =
+      LineWith(kernel, reinterpret_cast<const unsigned char*>(bytes.data()), facts);
+  EXPECT_EQ(length, line.size());
+  if (facts.rare) return true;
+  const std::optional<plain::Chars> chars = plain::FromUtf8(line);
+  EXPECT_TRUE(chars.has_value() && plain::Nfc(*chars) == *chars) << "worked out, but not NFC UTF-8";
+  if (!chars) return false;
+  const wordkey::Key32 letterBits = (wordkey::Key32{1} << wordkey::kLengthShift) - 1;
+  EXPECT_EQ(facts.chars, chars->size());
+  EXPECT_EQ(facts.letters, plain::KeyOf(*chars) & letterBits);
+  EXPECT_EQ(facts.first, chars->empty() ? U'\n' : (*chars)[0]);
+  return false;
+}
+
+TEST(Dictionary, EveryKernelWorksOutLinesAsThePlainReadingDoes) {
+  std::vector<std::string> lines = {
+      "", "a", "listen", std::string(31, 'z'), std::string(32, 'q'), std::string(100, 'x')};
+  // Every ASCII byte but the line ends, alone and inside a word.
+  for (int b = 1; b < 0x80; ++b) {
+    if (b == '\n' || b == '\r') continue;
+    lines.push_back(std::string(1, char(b)));
+    lines.push_back("ab" + std::string(1, char(b)) + "yz");
+  }
+  lines.push_back(std::string("a\0b", 3));
+  // Every two-byte character at the start, inside, and last in the longest
+  // line a kernel reads at once (31 bytes), and filling it.
+  for (char32_t c = 0x80; c < 0x800; ++c) {
+    const std::string u = plain::ToUtf8(plain::Chars(1, c));
+    lines.push_back(u + "ab");
+    lines.push_back("Zq" + u + "e");
+    lines.push_back(std::string(29, 'm') + u);
+    lines.push_back("w" + Repeat(u, 15));
+  }
+  for (LetterGathering kernel : RunnableGatherings()) {
+    for (const std::string& line : lines) {
+      SCOPED_TRACE(std::string(GatheringName(kernel)) + ": " + line);
+      ExpectKernelReadsLine(kernel, line);
+    }
+  }
+}
+
+TEST(Dictionary, EveryKernelLeavesToTheTextRulesOnlyWhatItMust) {
+  struct Row {
+    const char* name;
+    std::string line;
+    bool rare;  // for every kernel
+  };
+  const Row rows[] = {
+      {"ASCII", "listen", false},
+      {"Latin-1 and Latin Extended-A", "fa\u00e7ade\u00df\u017c\u00f3\u0142\u0107", false},
+      {"Greek with tonos", "\u03ba\u03b1\u03bb\u03b7\u03bc\u03ad\u03c1\u03b1", false},
+      {"Greek chi, whose second byte is that of the ano teleia", "\u03c7\u03c7", false},
+      {"Cyrillic", "\u0434\u043e\u0431\u0440\u044b\u0439", false},
+      {"Ukrainian ghe with upturn", "\u0491\u0430\u043d\u043e\u043a", false},
+      {"Armenian", "\u0561\u057a\u0580\u0565\u056c\u0587", false},
+      {"31 bytes of two-byte letters", "a" + Repeat("\u00e9", 15), false},
+      {"a three-byte character", "a\u20acb", true},
+      {"a four-byte character", "a\U0001F600", true},
+      {"a lead byte before the line end", "a\xC3", true},
+      {"a stray continuation byte",
+       "\xA9"
+       "a",
+       true},
+      {"an overlong form", "a\xC0\xAF", true},
+      {"a combining mark, which normal form C joins", "e\u0301t\u00e9", true},
+      {"the ano teleia, which normal form C replaces", "a\u0387", true},
+      {"a Cyrillic combining titlo", "a\u0483", true},
+      {"a Hebrew point", "a\u05b4", true},
+  };
+  for (LetterGathering kernel : RunnableGatherings()) {
+    for (const Row& r : rows) {
+      SCOPED_TRACE(std::string(GatheringName(kernel)) + ": " + r.name);
+      EXPECT_EQ(ExpectKernelReadsLine(kernel, r.line), r.rare);
+    }
+  }
+}
+
+// --- block edges, with every kernel ----------------------------------------------------
+
+// Files whose lines, line ends and characters fall on the edges of blocks of
+// `block` bytes; each is read with that block size and many others, by every
+// kernel, and must give the plain reading's words and keys.
+TEST(Dictionary, BlockEdgesReadTheSameWithEveryKernel) {
+  std::string manyAscii;
+  for (int i = 0; i < 40; ++i) manyAscii += "ab" + std::to_string(i) + "\r\n";
+  const std::string longest = "a" + Repeat("\u00e9", 15);
+  struct Row {
+    const char* name;
+    std::string bytes;
+    std::size_t block;  // the block size that puts the edge where the name says
+  };
+  const Row rows[] = {
+      {"a line that ends exactly at a block's end", "abcdefg\nhij\n", 8},
+      {"a line end that begins a block", "abcdefgh\nij\n", 8},
+      {"CR LF split over a block edge", "abcdefg\r\nhij\r\n", 8},
+      {"CR at a block's end with no LF after it", "abcdefg\rhij\r", 8},
+      {"a two-byte character split across blocks", "abcdefg\u00e9\nz\u00e9\n", 8},
+      {"a three-byte character at a block's end", "abcde\u20ac\nzz\n", 8},
+      {"a three-byte character split across blocks", "abcdef\u20ac\nzz\n", 8},
+      {"a four-byte character at a block's end", "abcd\U0001F600\nzz\n", 8},
+      {"a four-byte character split across blocks", "abcdef\U0001F600\nzz\n", 8},
+      {"bad UTF-8 at a block's end", "abcd\u00e9f\xC3\nzz\n", 8},
+      {"a byte-order mark split over reads",
+       "\xEF\xBB\xBF"
+       "abc\r\n\u00e9t\u00e9\r\n",
+       2},
+      {"the longest line a kernel reads at once, at a block's edge",
+       longest + "\n" + longest + "\n", 32},
+      {"one byte longer", longest + "b\n" + longest + "\n", 32},
+      {"a line longer than a block", std::string(70, 'r') + "\u00e9\nz\n", 16},
+      {"ASCII blocks, then a block past ASCII", manyAscii + "\u00e9t\u00e9\r\n" + manyAscii, 64},
+      {"a last line of two-byte characters without a line end", "ab\n\u043c\u0438\u0440", 4},
+  };
+  TempFolder folder;
+  for (const Row& r : rows) {
+    const std::string file = folder.Write("edges.txt", r.bytes);
+    const plain::Reading plainly = plain::Read(r.bytes);
+    Words expected;
+    std::vector<wordkey::Key32> keys;
+    for (const plain::Word& w : plainly.words) {
+      expected.push_back(w.utf8);
+      keys.push_back(plain::KeyOf(w.chars));
+    }
+    for (LetterGathering kernel : RunnableGatherings()) {
+      for (std::size_t block :
+           {r.block, std::size_t{1}, std::size_t{2}, std::size_t{3}, std::size_t{5}, std::size_t{7},
+            std::size_t{31}, std::size_t{33}, std::size_t{64}, LineReader::kDefaultBlock}) {
+        SCOPED_TRACE(std::string(r.name) + ", " + GatheringName(kernel) + ", block " +
+                     std::to_string(block));
+        const ReadInBlocks read(file, block, kernel);
+        EXPECT_EQ(read.reader.EightBit(), !plainly.utf8);
+        EXPECT_EQ(read.words, expected);
+        ASSERT_EQ(read.dictionary.keys.size(), keys.size());
+        for (std::size_t i = 0; i < keys.size(); ++i) {
+          EXPECT_EQ(read.dictionary.keys[i], keys[i]) << "word " << i;
+        }
+      }
+    }
+  }
+}
 
 // --- lists in every alphabet and encoding ----------------------------------------
 
@@ -499,22 +672,20 @@ class Languages : public testing::TestWithParam<LanguageCase> {};
 
 TEST_P(Languages, LoadsGroupsAndFinds) {
   const LanguageCase& c = GetParam();
-  TempFolder folder;
-  Harness h;
-  LoadThroughDialog(h, folder.Write("words.txt", c.bytes));
+  LoadWithEveryKernel(c.bytes, [&](Harness& h) {
+    ASSERT_TRUE(h.host.errors.empty());
+    EXPECT_EQ(DictWords(h.form), c.words);
+    EXPECT_EQ(h.Show(C::lblNumDictWords), std::to_string(c.words.size()));
+    std::vector<char32_t> past;
+    for (const LetterRange& r : h.form.wideIndex) past.push_back(r.letter);
+    EXPECT_EQ(past, c.past);
+    ExpectEveryWordInItsRange(h.form.strDict, h.form.lngIndex, h.form.wideIndex);
 
-  ASSERT_TRUE(h.host.errors.empty());
-  EXPECT_EQ(DictWords(h.form), c.words);
-  EXPECT_EQ(h.Show(C::lblNumDictWords), std::to_string(c.words.size()));
-  std::vector<char32_t> past;
-  for (const LetterRange& r : h.form.wideIndex) past.push_back(r.letter);
-  EXPECT_EQ(past, c.past);
-  ExpectEveryWordInItsRange(h.form.strDict, h.form.lngIndex, h.form.wideIndex);
-
-  h.SetCheck(C::chkSpell, true);
-  h.SetCheck(C::chkShort, c.shorter);
-  h.Find(c.input);
-  EXPECT_EQ(h.Found(), c.found);
+    h.SetCheck(C::chkSpell, true);
+    h.SetCheck(C::chkShort, c.shorter);
+    h.Find(c.input);
+    EXPECT_EQ(h.Found(), c.found);
+  });
 }
 
 INSTANTIATE_TEST_SUITE_P(Dictionary, Languages, testing::ValuesIn(kLanguages),
@@ -771,6 +942,33 @@ TEST(Dictionary, ListsOfManyPagesLoadWhole) {
       ASSERT_EQ(h.form.dictKeys[at], wordkey::Key(words[at])) << "word " << i;
     }
     ExpectEveryWordInItsRange(h.form.strDict, h.form.lngIndex);
+  }
+}
+
+// A list of one-letter words has a word every two bytes, four times the room
+// a load reserves up front: the ends and keys must grow as words come, with
+// every kernel.
+TEST(Dictionary, ListOfOneLetterWordsOutgrowsItsReservedRoom) {
+  constexpr int kWords = 1500000;
+  std::string bytes;
+  bytes.reserve(2 * kWords);
+  for (int i = 0; i < kWords; ++i) {
+    bytes += static_cast<char>('a' + i * 26 / kWords);
+    bytes += '\n';
+  }
+  TempFolder folder;
+  const std::string file = folder.Write("short.txt", bytes);
+  for (LetterGathering kernel : RunnableGatherings()) {
+    SCOPED_TRACE(GatheringName(kernel));
+    const ReadInBlocks read(file, LineReader::kDefaultBlock, kernel);
+    ASSERT_EQ(read.words.size(), static_cast<std::size_t>(kWords));
+    ASSERT_EQ(read.dictionary.keys.size(), static_cast<std::size_t>(kWords));
+    for (int i = 0; i < kWords; i += 999) {
+      const auto at = static_cast<std::size_t>(i);
+      ASSERT_EQ(read.words[at], std::string(1, static_cast<char>('a' + i * 26 / kWords)));
+      ASSERT_EQ(read.dictionary.keys[at], wordkey::Key(read.words[at])) << "word " << i;
+    }
+    EXPECT_EQ(read.dictionary.index[26], kWords);
   }
 }
 

@@ -2,12 +2,18 @@
 
 // Avx2Kernel: the line kernel for x86-64 CPUs with AVX2 (kernels/LineKernel.h).
 //
-// It finds lines as the SSE2 kernel does (LinesBy16) and gathers a short
-// line's letters in registers: each of its 16 bytes is turned into its bit
-// number, then into its bit, eight at a time, and the bits are ORed together.
-// That took a third off a whole load where it was measured
-// (bench/files_bench). It is compiled for x86-64 with GCC or Clang, which can
-// build code for AVX2 inside a program built for any x86-64 CPU
+// It reads the 32 bytes from a line's start at once and works them out
+// without a branch, whatever alphabet the line is in: its end (the first LF
+// or CR), which bytes are ASCII, which begin a two-byte character and which
+// continue one; each byte's bit number (a-z 0-25, A-Z 26, any other ASCII
+// character 27; a two-byte character its code point mod 26 on its first byte
+// and 27 on its second, decoded in registers; past the line none); the bits
+// ORed together; the characters counted; and whether a two-byte character is
+// one normal form C may change (a conservative test, by table look-ups on the
+// nibbles of its two bytes). Longer lines, characters of three or four bytes
+// and bad UTF-8 are rare. A block all in ASCII is read as the SSE2 kernel
+// reads it (AsciiBy16), with each short line's letters gathered in registers. It is compiled for
+// x86-64 with GCC or Clang, which can build code for AVX2 inside a program built for any x86-64 CPU
 // (TARNWICK_AVX2_KERNEL; defining it as 0 leaves it out); the load runs it
 // only where the CPU has AVX2 (CpuRunsAvx2).
 
@@ -25,25 +31,174 @@
 
 #include <immintrin.h>
 
-#include "files/WordKey.h"
+#include <cstddef>
+#include <cstdint>
 
-// The letter set of the first `length` (up to 16) bytes of `chunk`, as
-// wordkey::kBits has it: each byte is turned into its bit number (a-z 0-25,
-// A-Z 26, any other 27; past the line one that shifts the bit out), then into
-// its bit, and the bits are ORed together. A byte of 0x80 or more gives bit
-// 31, wordkey::kWide.
-struct Avx2Gather {
-  [[gnu::target("avx2")]] static wordkey::Key32 First(const unsigned char* /*p*/, __m128i chunk,
-                                                      unsigned length) {
+#include "files/WordKey.h"
+#include "files/kernels/ByteRows.h"
+#include "files/kernels/LineKernel.h"
+#include "files/kernels/Portable.h"
+
+// The instruction sets the kernel is compiled for; the load's loop that
+// inlines it must be compiled for them too (LetterGathering.cpp).
+#define TARNWICK_AVX2_TARGET "avx2,popcnt"
+
+namespace avx2kernel {
+
+// The kernel's constants, each 32 bytes.
+struct alignas(32) Constants {
+  using Row = signed char[32];
+  Row lf, cr, lastCont, lastLead, beforeLead, a, other, capitalA, z, brace, nibble, beforeD, fromC,
+      fromD, low6, twice26, once26, iota, byLeadHigh, byLeadLow, byNextHigh, byNextLow;
+};
+constexpr Constants MakeConstants() {
+  Constants k{};
+  FillClassRows(k);
+  Fill(k.nibble, 0x0F);
+  Fill(k.beforeD, -49);  // CF
+  // 64 x mod 26 for the lead C0 + x, and for D0 + x; look-ups work on each
+  // 16-byte half, so each table comes twice.
+  Repeat(k.fromC, {0, 12, 24, 10, 22, 8, 20, 6, 18, 4, 16, 2, 14, 0, 12, 24});
+  Repeat(k.fromD, {10, 22, 8, 20, 6, 18, 4, 16, 2, 14, 0, 12, 24, 10, 22, 8});
+  Fill(k.twice26, 52);
+  Fill(k.once26, 26);
+  for (int i = 0; i < 32; ++i) k.iota[i] = static_cast<signed char>(i);
+  // Class bits of the two-byte characters normal form C may change. Bit 0:
+  // first byte CC or CD (combining marks, some Greek); 1: CE 87; 2: D2 83
+  // to D2 87; 3: D6 90 to D6 BF (Hebrew points); 4: D7 to DF (Hebrew,
+  // Arabic, Syriac, N'Ko). By the high and the low nibble of each byte.
+  Repeat(k.byLeadHigh, {0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 3, 28, 0, 0});
+  Repeat(k.byLeadLow, {0, 0, 4, 0, 0, 0, 8, 16, 16, 16, 16, 16, 17, 17, 18, 16});
+  Repeat(k.byNextHigh, {0, 0, 0, 0, 0, 0, 0, 0, 23, 25, 25, 25, 0, 0, 0, 0});
+  Repeat(k.byNextLow, {25, 25, 25, 29, 29, 29, 29, 31, 25, 25, 25, 25, 25, 25, 25, 25});
+  return k;
+}
+inline constexpr Constants kConstants = MakeConstants();
+
+}  // namespace avx2kernel
+
+struct Avx2Kernel {
+  static constexpr const char* kName = "avx2";
+
+  [[gnu::target(TARNWICK_AVX2_TARGET)]] static std::size_t Line(const unsigned char* p,
+                                                                LineFacts& facts) {
+    // The compiler is not told the constants' values: it would rebuild each
+    // one from an immediate on every line instead of reading it where used.
+    const avx2kernel::Constants* constants = &avx2kernel::kConstants;
+    asm("" : "+r"(constants));
+    const avx2kernel::Constants& k = *constants;
+    const __m256i v = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p));
+    const auto ends = static_cast<std::uint32_t>(_mm256_movemask_epi8(
+        _mm256_or_si256(_mm256_cmpeq_epi8(v, Load(k.lf)), _mm256_cmpeq_epi8(v, Load(k.cr)))));
+    if (ends == 0) [[unlikely]] {
+      facts.rare = true;  // 32 bytes or more, for the text rules
+      return PortableKernel::End(p);
+    }
+    const auto length = static_cast<unsigned>(__builtin_ctz(ends));
+    const std::uint32_t in = (std::uint32_t{1} << length) - 1;
+    // Each byte's successor, for the second byte of a two-byte character.
+    const __m256i next = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + 1));
+
+    // As signed bytes, continuation bytes (80 to BF) are -128 to -65, and the
+    // first bytes of two-byte characters (C2 to DF) -62 to -33.
+    const __m256i notCont = _mm256_cmpgt_epi8(v, Load(k.lastCont));
+    const __m256i isLead = _mm256_andnot_si256(_mm256_cmpgt_epi8(v, Load(k.lastLead)),
+                                               _mm256_cmpgt_epi8(v, Load(k.beforeLead)));
+    const auto high = static_cast<std::uint32_t>(_mm256_movemask_epi8(v)) & in;
+    const auto conts = ~static_cast<std::uint32_t>(_mm256_movemask_epi8(notCont)) & in;
+    const auto leads = static_cast<std::uint32_t>(_mm256_movemask_epi8(isLead)) & in;
+
+    // Bit numbers of ASCII bytes: v - 'a' is 0 to 25 for a to z; capped at
+    // 27 it is 27 for every other byte but '{' (26) and A to Z (224 to 249,
+    // so 27), which are put right. Bytes of 0x80 or more, continuation bytes
+    // among them, get 27.
+    const __m256i lower = _mm256_sub_epi8(v, Load(k.a));
+    __m256i n = _mm256_min_epu8(lower, Load(k.other));
+    const __m256i upper = _mm256_sub_epi8(v, Load(k.capitalA));
+    const __m256i isUpper = _mm256_cmpeq_epi8(_mm256_min_epu8(upper, Load(k.z)), upper);
+    n = _mm256_add_epi8(n, isUpper);                              // 27 - 1
+    n = _mm256_sub_epi8(n, _mm256_cmpeq_epi8(v, Load(k.brace)));  // 26 + 1
+    // A two-byte character's code point is 64 (lead & 0x1F) + (next & 0x3F);
+    // mod 26 that is (64 (lead & 0x1F) mod 26, by look-up) + (next & 0x3F),
+    // less 52 and then 26 where it is that much.
+    const __m256i nibble = Load(k.nibble);
+    const __m256i leadLow = _mm256_and_si256(v, nibble);
+    const __m256i isD = _mm256_cmpgt_epi8(v, Load(k.beforeD));  // D0 and up
+    __m256i mod =
+        _mm256_add_epi8(_mm256_blendv_epi8(_mm256_shuffle_epi8(Load(k.fromC), leadLow),
+                                           _mm256_shuffle_epi8(Load(k.fromD), leadLow), isD),
+                        _mm256_and_si256(next, Load(k.low6)));
+    mod = _mm256_min_epu8(mod, _mm256_sub_epi8(mod, Load(k.twice26)));
+    mod = _mm256_min_epu8(mod, _mm256_sub_epi8(mod, Load(k.once26)));
+    n = _mm256_blendv_epi8(n, mod, isLead);
+    // 255 past the line: a shift by 32 or more gives 0.
+    n = _mm256_or_si256(
+        n, _mm256_cmpgt_epi8(Load(k.iota), _mm256_set1_epi8(static_cast<char>(length - 1))));
+
+    // Each bit number into its bit, eight at a time, and all ORed together.
+    const __m256i one = _mm256_set1_epi32(1);
+    const __m128i n0 = _mm256_castsi256_si128(n);
+    const __m128i n1 = _mm256_extracti128_si256(n, 1);
+    const __m256i bits = _mm256_or_si256(
+        _mm256_or_si256(_mm256_sllv_epi32(one, _mm256_cvtepu8_epi32(n0)),
+                        _mm256_sllv_epi32(one, _mm256_cvtepu8_epi32(_mm_unpackhi_epi64(n0, n0)))),
+        _mm256_or_si256(_mm256_sllv_epi32(one, _mm256_cvtepu8_epi32(n1)),
+                        _mm256_sllv_epi32(one, _mm256_cvtepu8_epi32(_mm_unpackhi_epi64(n1, n1)))));
+    __m128i r = _mm_or_si128(_mm256_castsi256_si128(bits), _mm256_extracti128_si256(bits, 1));
+    r = _mm_or_si128(r, _mm_shuffle_epi32(r, 0x4E));
+    r = _mm_or_si128(r, _mm_shuffle_epi32(r, 0xB1));
+
+    // Two-byte characters normal form C may change, or more: each class bit
+    // is set only where all four nibbles allow it (Constants).
+    const __m256i risk = _mm256_and_si256(
+        _mm256_and_si256(_mm256_shuffle_epi8(Load(k.byLeadHigh),
+                                             _mm256_and_si256(_mm256_srli_epi16(v, 4), nibble)),
+                         _mm256_shuffle_epi8(Load(k.byLeadLow), leadLow)),
+        _mm256_and_si256(_mm256_shuffle_epi8(Load(k.byNextHigh),
+                                             _mm256_and_si256(_mm256_srli_epi16(next, 4), nibble)),
+                         _mm256_shuffle_epi8(Load(k.byNextLow), _mm256_and_si256(next, nibble))));
+    const auto risky = ~static_cast<std::uint32_t>(
+                           _mm256_movemask_epi8(_mm256_cmpeq_epi8(risk, _mm256_setzero_si256()))) &
+                       leads;
+
+    facts.letters = static_cast<wordkey::Key32>(_mm_cvtsi128_si32(r));
+    facts.chars = length - static_cast<std::uint32_t>(__builtin_popcount(conts));
+    facts.first = p[0] < 0x80 ? p[0] : (char32_t{p[0] & 0x1Fu} << 6) | (p[1] & 0x3Fu);
+    // Every byte past ASCII a lead of a two-byte character or its
+    // continuation, each lead followed by one, and none normal form C may change.
+    facts.rare = (high != (leads | conts)) | ((leads << 1) != conts) | (risky != 0);
+    return length;
+  }
+
+  [[gnu::target(TARNWICK_AVX2_TARGET)]] static std::size_t AsciiLine(const unsigned char* p,
+                                                                     LineFacts& facts) {
+    return AsciiBy16<Avx2Kernel>::Line(p, facts);
+  }
+
+  // Thirty-two bytes at a time.
+  [[gnu::target(TARNWICK_AVX2_TARGET)]] static bool AllAscii(const unsigned char* p,
+                                                             std::size_t n) {
+    __m256i any = _mm256_setzero_si256();
+    std::size_t i = 0;
+    for (; i + 32 <= n; i += 32) {
+      any = _mm256_or_si256(any, _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + i)));
+    }
+    return _mm256_movemask_epi8(any) == 0 && PortableKernel::AllAscii(p + i, n - i);
+  }
+
+  // The letter set of the first `length` (up to 16) bytes of `chunk`, as
+  // wordkey::kBits has it, for AsciiBy16: each byte is turned into its bit
+  // number (a-z 0-25, A-Z 26, any other 27; past the line one that shifts the
+  // bit out), then into its bit, and the bits are ORed together.
+  [[gnu::target(TARNWICK_AVX2_TARGET)]] static wordkey::Key32 First(const unsigned char* /*p*/,
+                                                                    __m128i chunk,
+                                                                    unsigned length) {
     const __m128i lower = _mm_sub_epi8(chunk, _mm_set1_epi8('a'));
     const __m128i upper = _mm_sub_epi8(chunk, _mm_set1_epi8('A'));
     const __m128i last = _mm_set1_epi8(25);
     const __m128i isLower = _mm_cmpeq_epi8(_mm_min_epu8(lower, last), lower);
     const __m128i isUpper = _mm_cmpeq_epi8(_mm_min_epu8(upper, last), upper);
-    // blendv takes the second value where the mask byte's top bit is set,
-    // which for `chunk` itself means a byte of 0x80 or more.
-    const __m128i other = _mm_blendv_epi8(
-        _mm_blendv_epi8(_mm_set1_epi8(27), _mm_set1_epi8(26), isUpper), _mm_set1_epi8(31), chunk);
+    const __m128i other = _mm_blendv_epi8(_mm_set1_epi8(27), _mm_set1_epi8(26), isUpper);
     const __m128i inLine =
         _mm_cmpgt_epi8(_mm_set1_epi8(static_cast<char>(length)),
                        _mm_setr_epi8(0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15));
@@ -59,16 +214,18 @@ struct Avx2Gather {
     r = _mm_or_si128(r, _mm_shuffle_epi32(r, 0xB1));
     return static_cast<wordkey::Key32>(_mm_cvtsi128_si32(r));
   }
-};
 
-struct Avx2Kernel : LinesBy16<Avx2Gather> {
-  static constexpr const char* kName = "avx2";
+ private:
+  [[gnu::target(TARNWICK_AVX2_TARGET)]] static __m256i Load(const signed char (&row)[32]) {
+    return _mm256_load_si256(reinterpret_cast<const __m256i*>(row));
+  }
 };
 
 // Whether this CPU runs the AVX2 kernel: also false where the system does not
 // save the AVX registers.
 inline bool CpuRunsAvx2() {
-  static const bool has = __builtin_cpu_supports("avx2") != 0;
+  static const bool has =
+      __builtin_cpu_supports("avx2") != 0 && __builtin_cpu_supports("popcnt") != 0;
   return has;
 }
 

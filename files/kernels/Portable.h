@@ -1,36 +1,88 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
+#include <cstring>
 #include <string_view>
 
 #include "files/WordKey.h"
+#include "files/kernels/CharTable.h"
+#include "files/kernels/LineKernel.h"
 #include "text/Unicode.h"
 
 // PortableKernel: the line kernel for any CPU, and the reference every other
 // kernel is tested against (kernels/LineKernel.h).
 //
-// One table look-up a byte (wordkey::kLineBits) both finds the end of a line
-// and gathers its letters; a line past ASCII is read character by character,
-// with the program's text rules. It uses no instruction-set extension and
-// never reads past a line's end, so it also serves lines that have no
-// readable bytes after them (DictionaryBuilder::Add).
+// It reads a line a character at a time, ASCII and two-byte characters alike
+// without a branch between them: each is one look-up by its code point in
+// CharTable.h. A block all in ASCII is read a byte at a time, one look-up
+// (wordkey::kLineBits) both finding the line end and gathering. It works out
+// lines of any length; only a character of three or four bytes, bad UTF-8 or
+// a character normal form C may change makes a line rare. It uses no
+// instruction-set extension.
 struct PortableKernel {
   static constexpr const char* kName = "portable";
 
-  static void Prepare() {}
-
-  [[gnu::always_inline]] static std::size_t Line(const unsigned char* p, wordkey::Key32& letters) {
+  static std::size_t Line(const unsigned char* p, LineFacts& facts) {
+    const chartable::Table& table = chartable::Get();
     const unsigned char* q = p;
-    wordkey::Key32 mask = 0;
-    for (wordkey::Key32 bit; (bit = wordkey::kLineBits[*q]) != 0; ++q) mask |= bit;
-    letters = mask;
+    wordkey::Key32 letters = 0;
+    std::uint32_t chars = 0;
+    bool bad = false;
+    // A character a step, ASCII or two bytes alike, without a branch; any
+    // other byte past ASCII is a step of one that makes the line rare.
+    for (; *q != '\n' && *q != '\r'; ++chars) {
+      bool pair;
+      const unsigned c = chartable::CodePoint(q[0], q[1], pair);
+      bad |= q[0] >= 0x80 && !pair;
+      letters |= table[c];
+      q += pair ? 2 : 1;
+    }
+    facts.letters = letters & ~chartable::kMayChange;
+    facts.chars = chars;
+    facts.first = p[0] < 0x80 ? p[0] : (char32_t{p[0] & 0x1Fu} << 6) | (p[1] & 0x3Fu);
+    facts.rare = bad || (letters & chartable::kMayChange) != 0;
     return static_cast<std::size_t>(q - p);
   }
 
-  // Reads the line a character at a time; it is in normal form C when no
-  // character can change or join the one before it. `gathered` is not needed.
-  static bool ScanWide(std::string_view line, wordkey::Key32 /*gathered*/, std::size_t& chars,
-                       wordkey::Key32& letters, bool& normal) {
+  // The bytes from `p` up to the first LF or CR: for a line longer than a
+  // SIMD kernel reads at once, which the text rules read.
+  static std::size_t End(const unsigned char* p) {
+    const unsigned char* q = p;
+    while (*q != '\n' && *q != '\r') ++q;
+    return static_cast<std::size_t>(q - p);
+  }
+
+  [[gnu::always_inline]] static std::size_t AsciiLine(const unsigned char* p, LineFacts& facts) {
+    const unsigned char* q = p;
+    wordkey::Key32 letters = 0;
+    for (wordkey::Key32 bit; (bit = wordkey::kLineBits[*q]) != 0; ++q) letters |= bit;
+    const auto length = static_cast<std::size_t>(q - p);
+    facts.letters = letters;
+    facts.chars = static_cast<std::uint32_t>(length);
+    facts.first = p[0];
+    facts.rare = false;
+    return length;
+  }
+
+  // Eight bytes at a time.
+  static bool AllAscii(const unsigned char* p, std::size_t n) {
+    std::uint64_t any = 0;
+    std::size_t i = 0;
+    for (; i + 8 <= n; i += 8) {
+      std::uint64_t word;
+      std::memcpy(&word, p + i, 8);
+      any |= word;
+    }
+    for (; i < n; ++i) any |= p[i];
+    return (any & 0x8080808080808080u) == 0;
+  }
+
+  // Reads any line a character at a time: how many it has, their key bits,
+  // and whether the line is in normal form C already (it is when no character
+  // can change or join the one before it). False when the line is not UTF-8.
+  static bool ReadChars(std::string_view line, std::size_t& chars, wordkey::Key32& letters,
+                        bool& normal) {
     const char* p = line.data();
     const char* const end = p + line.size();
     normal = true;
