@@ -17,7 +17,7 @@ template <LineKernel Kernel>
 [[gnu::always_inline]] inline DictionaryBuilder::Read DictionaryBuilder::AddLinesWith(
     LineReader& file, const std::function<bool()>& progress) {
   std::string_view line;
-  LineFacts facts;
+  LineFacts facts{};  // a rare line leaves the other fields as they were
   int toCount = 100;  // words until `progress` is called again
   while (file.Next<Kernel>(line, facts)) {
     bool word;
