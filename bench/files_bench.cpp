@@ -16,8 +16,8 @@
 
 #include "bench/Floor.h"
 #include "bench/WordFile.h"
-#include "files/LetterGathering.h"
 #include "files/PageBuffer.h"
+#include "files/kernels/LineKernelChoice.h"
 #include "host/MemoryHost.h"
 #include "search/frmMain.h"
 
@@ -73,25 +73,25 @@ std::string ListFile(int list) {
 }
 
 // Each list with each line kernel: kernel:0 is the one the program runs on
-// this CPU; 1, 2 and 3 the portable, SSE2 and AVX2 kernels, as a CPU that
-// runs only them would (files/LetterGathering.h). A kernel this CPU cannot run
+// this CPU; 1 and 2 the portable and AVX2 kernels, as a CPU that runs only
+// them would (files/kernels/LineKernelChoice.h). A kernel this CPU cannot run
 // is skipped. overhead_per_word is what a word takes besides its own bytes
 // (its end and its key).
 void BM_Load(benchmark::State& state) {
   const auto list = static_cast<int>(state.range(0));
-  const auto kernel = static_cast<LetterGathering>(state.range(1));
+  const auto kernel = static_cast<LineKernelChoice>(state.range(1));
   const std::string file = ListFile(list);
   if (file.empty()) {
     state.SkipWithError("no Debian word list (wfrench, wngerman: ./scripts/deps.sh --all)");
     return;
   }
-  SetLetterGathering(kernel);
-  if (kernel != LetterGathering::automatic && CurrentLetterGathering() != kernel) {
-    SetLetterGathering(LetterGathering::automatic);
+  ChooseLineKernel(kernel);
+  if (kernel != LineKernelChoice::automatic && ChosenLineKernel() != kernel) {
+    ChooseLineKernel(LineKernelChoice::automatic);
     state.SkipWithError("this CPU cannot run that kernel");
     return;
   }
-  state.SetLabel(std::string(kListNames[list]) + ", " + GatheringName(CurrentLetterGathering()));
+  state.SetLabel(std::string(kListNames[list]) + ", " + LineKernelName(ChosenLineKernel()));
   MemoryHost host;
   frmMain form(host);
   AgainstFloor(
@@ -109,11 +109,11 @@ void BM_Load(benchmark::State& state) {
       static_cast<double>(form.strDict.CapacityBytes() - form.strDict.Chars().size() +
                           form.dictKeys.capacity() * sizeof(form.dictKeys[0])) /
       words;
-  SetLetterGathering(LetterGathering::automatic);
+  ChooseLineKernel(LineKernelChoice::automatic);
 }
 BENCHMARK(BM_Load)
     ->ArgNames({"list", "kernel"})
-    ->ArgsProduct({{0, 1, 2, 3, 4, 5}, {0, 1, 2, 3}})
+    ->ArgsProduct({{0, 1, 2, 3, 4, 5}, {0, 1, 2}})
     ->Unit(benchmark::kMillisecond)
     ->Iterations(20);
 

@@ -2,6 +2,8 @@
 
 #include <string>
 
+#include "files/kernels/Avx2.h"
+#include "files/kernels/LineKernelChoice.h"
 #include "files/kernels/Portable.h"
 #include "text/Unicode.h"
 
@@ -44,4 +46,84 @@ Dictionary DictionaryBuilder::Finish(const std::function<void()>& serve) {
   store_.Release();
   grouping_.Forget();
   return d;
+}
+
+// --- the load's loop -------------------------------------------------------
+
+// The work a load does on each line, written once over the line kernel
+// (kernels/LineKernel.h) that finds the lines and works them out. A line the
+// kernel worked out costs the same whatever its alphabet and whatever it is:
+// its first character's slot tells whether it is a word, and it is stored
+// and counted either way, kept only if it is one. A rare line is read with
+// the program's text rules (AddRare).
+template <LineKernel Kernel>
+[[gnu::always_inline]] inline DictionaryBuilder::Read DictionaryBuilder::AddLinesWith(
+    LineReader& file, const std::function<bool()>& progress) {
+  std::string_view line;
+  LineFacts facts{};  // a rare line leaves the other fields as they were
+  int toCount = 100;  // words until `progress` is called again
+  while (file.Next<Kernel>(line, facts)) {
+    bool word;
+    if (!facts.rare) [[likely]] {
+      const unsigned slot = grouping_.SlotOf(facts.first);
+      word = slot != 0;
+      const std::int32_t at = store_.Count();
+      if (!store_.AppendIf(word, line, wordkey::FromLetters(facts.letters, facts.chars), true)) {
+        return Read::full;
+      }
+      grouping_.Count(slot, facts.first, at, word);
+    } else {
+      const Added added = AddRare(line, true);
+      if (added == Added::full) return Read::full;
+      if (added == Added::notText) return Read::notText;
+      word = added == Added::word;
+    }
+    toCount -= word ? 1 : 0;
+    if (toCount == 0) [[unlikely]] {
+      toCount = 100;
+      store_.TouchAhead(file.Consumed(), file.SizeHint());
+      if (!progress()) return Read::stopped;
+    }
+  }
+  return Read::end;
+}
+
+// The loop built once for each kernel, each with everything it calls inlined
+// (flatten), so that the per-line work has no call and the AVX2 one is
+// compiled for AVX2 throughout.
+struct LoadLoops {
+  using Read = DictionaryBuilder::Read;
+  using Progress = std::function<bool()>;
+
+  [[gnu::flatten]] static Read Portable(DictionaryBuilder& b, LineReader& f, const Progress& p) {
+    return b.AddLinesWith<PortableKernel>(f, p);
+  }
+#if TARNWICK_AVX2_KERNEL
+  [[gnu::target(TARNWICK_AVX2_TARGET), gnu::flatten]] static Read Avx2(DictionaryBuilder& b,
+                                                                       LineReader& f,
+                                                                       const Progress& p) {
+    return b.AddLinesWith<Avx2Kernel>(f, p);
+  }
+#endif
+
+  static Read Run(LineKernelChoice kernel, DictionaryBuilder& b, LineReader& f, const Progress& p) {
+#if TARNWICK_AVX2_KERNEL
+    if (kernel == LineKernelChoice::avx2) return Avx2(b, f, p);
+#endif
+    (void)kernel;
+    return Portable(b, f, p);
+  }
+};
+
+DictionaryBuilder::Read DictionaryBuilder::AddLines(LineReader& file,
+                                                    const std::function<bool()>& progress) {
+  const LineKernelChoice kernel = ChosenLineKernel();
+  for (;;) {
+    const Read read = LoadLoops::Run(kernel, *this, file, progress);
+    // Whether a file is UTF-8 is decided for the whole file, never line by
+    // line: the words taken so far were read as UTF-8, so they go.
+    if (read != Read::notText || file.EightBit()) return read;
+    Forget();
+    if (!file.ReadAgainAsEightBit()) return Read::end;
+  }
 }

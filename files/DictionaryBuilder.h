@@ -40,7 +40,7 @@ class DictionaryBuilder {
   // A line that is not UTF-8 makes the file 8-bit text: every word taken so far
   // is dropped and the file is read again from its start as such (the count
   // starts again too). The lines are read with the kernel
-  // CurrentLetterGathering() names (LetterGathering.h), chosen once per call.
+  // ChosenLineKernel() names (kernels/LineKernelChoice.h), chosen once per call.
   Read AddLines(LineReader& file, const std::function<bool()>& progress);
 
   std::int32_t Count() const { return store_.Count(); }
@@ -53,8 +53,8 @@ class DictionaryBuilder {
   static constexpr std::uint64_t kMaxChars = WordStore::kMaxChars;
 
  private:
-  // The load's loop, written once over the line kernel (AddLines.h);
-  // LetterGathering.cpp builds it for each kernel.
+  // The load's loop, written once over the line kernel and built for each
+  // kernel in DictionaryBuilder.cpp.
   friend struct LoadLoops;
   template <LineKernel Kernel>
   Read AddLinesWith(LineReader& file, const std::function<bool()>& progress);

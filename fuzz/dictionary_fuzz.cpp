@@ -43,9 +43,9 @@
 #include <vector>
 
 #include "files/DictionaryBuilder.h"
-#include "files/LetterGathering.h"
 #include "files/LineReader.h"
 #include "files/WordKey.h"
+#include "files/kernels/LineKernelChoice.h"
 #include "tests/Harness.h"
 #include "tests/plain/PlainMatching.h"
 #include "tests/plain/PlainReading.h"
@@ -226,15 +226,15 @@ void CheckKernels(const std::string& what, std::string_view line) {
   const auto* p = reinterpret_cast<const unsigned char*>(line.data());
   const std::optional<Chars> chars = FromUtf8(line);
   bool portableWorksItOut = false;
-  for (LetterGathering g : RunnableGatherings()) {
-    const std::string by = what + ", " + GatheringName(g) + " kernel: ";
+  for (LineKernelChoice g : RunnableLineKernels()) {
+    const std::string by = what + ", " + LineKernelName(g) + " kernel: ";
     LineFacts facts;
-    const std::size_t length = LineWith(g, p, facts);
+    const std::size_t length = KernelLine(g, p, facts);
     Require(length == line.size(), [&] {
       return by + "the line is " + std::to_string(length) + " bytes, not " +
              std::to_string(line.size());
     });
-    if (g == LetterGathering::portable) portableWorksItOut = !facts.rare;
+    if (g == LineKernelChoice::portable) portableWorksItOut = !facts.rare;
     if (facts.rare) continue;
     Require(chars.has_value() && Nfc(*chars) == *chars, [&] {
       return by + "\"" + Shown(line) + "\" is worked out, but it is not UTF-8 in NFC";
@@ -335,9 +335,9 @@ void CheckSmallBlocks(const std::string& file, std::size_t block, std::string_vi
 
   // The load's own loop, which decides what the file is, with each line
   // kernel this CPU can run.
-  for (LetterGathering g : RunnableGatherings()) {
-    SetLetterGathering(g);
-    const std::string what = inBlocks + ", " + GatheringName(CurrentLetterGathering());
+  for (LineKernelChoice g : RunnableLineKernels()) {
+    ChooseLineKernel(g);
+    const std::string what = inBlocks + ", " + LineKernelName(ChosenLineKernel());
     LineReader lineReader(block);
     Require(lineReader.Open(file).empty(), "the word file did not open");
     DictionaryBuilder lineBuilder;
@@ -349,7 +349,7 @@ void CheckSmallBlocks(const std::string& file, std::size_t block, std::string_vi
     });
     CheckBuilt(what, lineBuilder.Finish(), reading.words);
   }
-  SetLetterGathering(LetterGathering::automatic);
+  ChooseLineKernel(LineKernelChoice::automatic);
 }
 
 struct Input {

@@ -17,15 +17,15 @@
 #include <vector>
 
 #include "files/DictionaryBuilder.h"
-#include "files/LetterGathering.h"
 #include "files/LineReader.h"
+#include "files/kernels/LineKernelChoice.h"
 #include "tests/Utf8.h"
 #include "tests/WordFiles.h"
 #include "tests/plain/PlainReading.h"
 
 // Names the kernel in test listings (found by argument-dependent lookup).
-void PrintTo(LetterGathering g, std::ostream* os) {
-  *os << GatheringName(g);
+void PrintTo(LineKernelChoice g, std::ostream* os) {
+  *os << LineKernelName(g);
 }
 
 namespace {
@@ -162,9 +162,9 @@ const FileCase kFiles[] = {
 
 // Sets the line kernel a load runs, and gives back the program's own choice
 // when a test ends.
-struct GatheringFor {
-  explicit GatheringFor(LetterGathering g) { SetLetterGathering(g); }
-  ~GatheringFor() { SetLetterGathering(LetterGathering::automatic); }
+struct KernelFor {
+  explicit KernelFor(LineKernelChoice g) { ChooseLineKernel(g); }
+  ~KernelFor() { ChooseLineKernel(LineKernelChoice::automatic); }
 };
 
 // Loads `bytes` as a word file through the Load Dictionary command with each
@@ -174,9 +174,9 @@ template <typename Check>
 void LoadWithEveryKernel(const std::string& bytes, Check check) {
   TempFolder folder;
   const std::string file = folder.Write("words.txt", bytes);
-  for (LetterGathering kernel : RunnableGatherings()) {
-    SCOPED_TRACE(GatheringName(kernel));
-    const GatheringFor chosen(kernel);
+  for (LineKernelChoice kernel : RunnableLineKernels()) {
+    SCOPED_TRACE(LineKernelName(kernel));
+    const KernelFor chosen(kernel);
     Harness h;
     LoadThroughDialog(h, file);
     check(h);
@@ -188,7 +188,7 @@ void LoadWithEveryKernel(const std::string& bytes, Check check) {
 // read as 8-bit text, and the dictionary made of it.
 struct ReadInBlocks {
   ReadInBlocks(const std::string& file, std::size_t block,
-               LetterGathering kernel = LetterGathering::automatic)
+               LineKernelChoice kernel = LineKernelChoice::automatic)
       : chosen(kernel), reader(block) {
     EXPECT_EQ(reader.Open(file), "");
     EXPECT_EQ(builder.AddLines(reader, [] { return true; }), DictionaryBuilder::Read::end);
@@ -198,7 +198,7 @@ struct ReadInBlocks {
       words.emplace_back(dictionary.words(i));
     }
   }
-  GatheringFor chosen;
+  KernelFor chosen;
   LineReader reader;
   DictionaryBuilder builder;
   Dictionary dictionary;
@@ -225,9 +225,9 @@ TEST_P(FileShapes, ReadsTheSameWhateverTheBlockSize) {
   const FileCase& c = GetParam();
   TempFolder folder;
   const std::string file = folder.Write("words.txt", c.bytes);
-  for (LetterGathering kernel : RunnableGatherings()) {
+  for (LineKernelChoice kernel : RunnableLineKernels()) {
     for (std::size_t block : {std::size_t{1}, std::size_t{2}, std::size_t{3}, std::size_t{7}}) {
-      SCOPED_TRACE(std::string(GatheringName(kernel)) + ", block " + std::to_string(block));
+      SCOPED_TRACE(std::string(LineKernelName(kernel)) + ", block " + std::to_string(block));
       const ReadInBlocks read(file, block, kernel);
       EXPECT_EQ(read.words, c.words);
       EXPECT_EQ(read.dictionary.index, c.index);
@@ -306,7 +306,7 @@ TEST(Dictionary, LinesSplitAcrossBlockEdges) {
 
 // --- the line kernel chosen for the CPU -----------------------------------------------
 
-class Gatherings : public testing::TestWithParam<LetterGathering> {};
+class LineKernels : public testing::TestWithParam<LineKernelChoice> {};
 
 // The words a load makes of `bytes`, by the plain reading (tests/plain).
 Words PlainWords(std::string_view bytes) {
@@ -333,9 +333,9 @@ void AddLinesWith(const std::string& c, int fill, std::string& bytes) {
 // Each word's key is the one its own characters make, in an 8-bit file with
 // every byte but the line ends, and in a UTF-8 file with characters of one to
 // four bytes.
-TEST_P(Gatherings, EveryByteGivesTheKeyOfItsWord) {
-  const GatheringFor chosen(GetParam());
-  if (GetParam() != LetterGathering::automatic && CurrentLetterGathering() != GetParam()) {
+TEST_P(LineKernels, EveryByteGivesTheKeyOfItsWord) {
+  const KernelFor chosen(GetParam());
+  if (GetParam() != LineKernelChoice::automatic && ChosenLineKernel() != GetParam()) {
     GTEST_SKIP() << "this CPU cannot run that code";
   }
   struct File {
@@ -367,10 +367,10 @@ TEST_P(Gatherings, EveryByteGivesTheKeyOfItsWord) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(Dictionary, Gatherings,
-                         testing::Values(LetterGathering::automatic, LetterGathering::portable,
-                                         LetterGathering::sse2, LetterGathering::avx2),
-                         [](const auto& info) { return std::string(GatheringName(info.param)); });
+INSTANTIATE_TEST_SUITE_P(Dictionary, LineKernels,
+                         testing::Values(LineKernelChoice::automatic, LineKernelChoice::portable,
+                                         LineKernelChoice::avx2),
+                         [](const auto& info) { return std::string(LineKernelName(info.param)); });
 
 // --- each kernel against the plain reading, line by line --------------------------
 
@@ -384,11 +384,11 @@ std::string Repeat(const std::string& s, int times) {
 // LineReader leaves after a line, checked against the plain reading: its end,
 // and, unless the kernel leaves the line to the text rules (rare), its
 // characters, letter bits and first character. Returns whether it was rare.
-bool ExpectKernelReadsLine(LetterGathering kernel, const std::string& line) {
+bool ExpectKernelReadsLine(LineKernelChoice kernel, const std::string& line) {
   const std::string bytes = line + '\n' + std::string(kLineLookAhead, '\xAA');
   LineFacts facts{};
   const std::size_t length =
-      LineWith(kernel, reinterpret_cast<const unsigned char*>(bytes.data()), facts);
+      KernelLine(kernel, reinterpret_cast<const unsigned char*>(bytes.data()), facts);
   EXPECT_EQ(length, line.size());
   if (facts.rare) return true;
   const std::optional<plain::Chars> chars = plain::FromUtf8(line);
@@ -420,9 +420,9 @@ TEST(Dictionary, EveryKernelWorksOutLinesAsThePlainReadingDoes) {
     lines.push_back(std::string(29, 'm') + u);
     lines.push_back("w" + Repeat(u, 15));
   }
-  for (LetterGathering kernel : RunnableGatherings()) {
+  for (LineKernelChoice kernel : RunnableLineKernels()) {
     for (const std::string& line : lines) {
-      SCOPED_TRACE(std::string(GatheringName(kernel)) + ": " + line);
+      SCOPED_TRACE(std::string(LineKernelName(kernel)) + ": " + line);
       ExpectKernelReadsLine(kernel, line);
     }
   }
@@ -456,9 +456,9 @@ TEST(Dictionary, EveryKernelLeavesToTheTextRulesOnlyWhatItMust) {
       {"a Cyrillic combining titlo", "a\u0483", true},
       {"a Hebrew point", "a\u05b4", true},
   };
-  for (LetterGathering kernel : RunnableGatherings()) {
+  for (LineKernelChoice kernel : RunnableLineKernels()) {
     for (const Row& r : rows) {
-      SCOPED_TRACE(std::string(GatheringName(kernel)) + ": " + r.name);
+      SCOPED_TRACE(std::string(LineKernelName(kernel)) + ": " + r.name);
       EXPECT_EQ(ExpectKernelReadsLine(kernel, r.line), r.rare);
     }
   }
@@ -510,11 +510,11 @@ TEST(Dictionary, BlockEdgesReadTheSameWithEveryKernel) {
       expected.push_back(w.utf8);
       keys.push_back(plain::KeyOf(w.chars));
     }
-    for (LetterGathering kernel : RunnableGatherings()) {
+    for (LineKernelChoice kernel : RunnableLineKernels()) {
       for (std::size_t block :
            {r.block, std::size_t{1}, std::size_t{2}, std::size_t{3}, std::size_t{5}, std::size_t{7},
             std::size_t{31}, std::size_t{33}, std::size_t{64}, LineReader::kDefaultBlock}) {
-        SCOPED_TRACE(std::string(r.name) + ", " + GatheringName(kernel) + ", block " +
+        SCOPED_TRACE(std::string(r.name) + ", " + LineKernelName(kernel) + ", block " +
                      std::to_string(block));
         const ReadInBlocks read(file, block, kernel);
         EXPECT_EQ(read.reader.EightBit(), !plainly.utf8);
@@ -713,9 +713,9 @@ TEST(Dictionary, BadUtf8MakesTheFile8BitAndLosesNoLine) {
       Words expected = {"apple", "zz" + eightBit(b.bad)};
       if (!last) expected.push_back("zebra");
       // "Ã©tÃ©": Ã is a capital, so that line is no word once read as 8-bit.
-      for (LetterGathering kernel : RunnableGatherings()) {
+      for (LineKernelChoice kernel : RunnableLineKernels()) {
         for (std::size_t block : {std::size_t{1}, std::size_t{3}, LineReader::kDefaultBlock}) {
-          SCOPED_TRACE(std::string(GatheringName(kernel)) + ", block " + std::to_string(block));
+          SCOPED_TRACE(std::string(LineKernelName(kernel)) + ", block " + std::to_string(block));
           TempFolder folder;
           const ReadInBlocks read(folder.Write("bad.txt", bytes), block, kernel);
           EXPECT_TRUE(read.reader.EightBit());
@@ -958,8 +958,8 @@ TEST(Dictionary, ListOfOneLetterWordsOutgrowsItsReservedRoom) {
   }
   TempFolder folder;
   const std::string file = folder.Write("short.txt", bytes);
-  for (LetterGathering kernel : RunnableGatherings()) {
-    SCOPED_TRACE(GatheringName(kernel));
+  for (LineKernelChoice kernel : RunnableLineKernels()) {
+    SCOPED_TRACE(LineKernelName(kernel));
     const ReadInBlocks read(file, LineReader::kDefaultBlock, kernel);
     ASSERT_EQ(read.words.size(), static_cast<std::size_t>(kWords));
     ASSERT_EQ(read.dictionary.keys.size(), static_cast<std::size_t>(kWords));

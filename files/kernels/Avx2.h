@@ -11,16 +11,14 @@
 // ORed together; the characters counted; and whether a two-byte character is
 // one normal form C may change (a conservative test, by table look-ups on the
 // nibbles of its two bytes). Longer lines, characters of three or four bytes
-// and bad UTF-8 are rare. A block all in ASCII is read as the SSE2 kernel
-// reads it (AsciiBy16), with each short line's letters gathered in registers. It is compiled for
-// x86-64 with GCC or Clang, which can build code for AVX2 inside a program built for any x86-64 CPU
-// (TARNWICK_AVX2_KERNEL; defining it as 0 leaves it out); the load runs it
-// only where the CPU has AVX2 (CpuRunsAvx2).
-
-#include "files/kernels/Sse2.h"
+// and bad UTF-8 are rare. A block all in ASCII is read 16 bytes at a time
+// (AsciiLine), each short line's letters gathered in registers. It is
+// compiled for x86-64 with GCC or Clang, which can build code for AVX2 inside
+// a program built for any x86-64 CPU (TARNWICK_AVX2_KERNEL; defining it as 0
+// leaves it out); the load runs it only where the CPU has AVX2 (CpuRunsAvx2).
 
 #if !defined(TARNWICK_AVX2_KERNEL)
-#if TARNWICK_SSE2_KERNEL && defined(__x86_64__) && defined(__GNUC__)
+#if defined(__x86_64__) && defined(__GNUC__)
 #define TARNWICK_AVX2_KERNEL 1
 #else
 #define TARNWICK_AVX2_KERNEL 0
@@ -33,27 +31,52 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <initializer_list>
 
 #include "files/WordKey.h"
-#include "files/kernels/ByteRows.h"
 #include "files/kernels/LineKernel.h"
 #include "files/kernels/Portable.h"
 
 // The instruction sets the kernel is compiled for; the load's loop that
-// inlines it must be compiled for them too (LetterGathering.cpp).
+// inlines it must be compiled for them too (DictionaryBuilder.cpp).
 #define TARNWICK_AVX2_TARGET "avx2,popcnt"
 
 namespace avx2kernel {
 
+using Row = signed char[32];
+
+// Every byte of `row` `b`.
+constexpr void Fill(Row& row, int b) {
+  for (signed char& x : row) x = static_cast<signed char>(b);
+}
+// `part` over and over along `row`.
+constexpr void Repeat(Row& row, std::initializer_list<int> part) {
+  std::size_t i = 0;
+  while (i < 32) {
+    for (int b : part) row[i++] = static_cast<signed char>(b);
+  }
+}
+
 // The kernel's constants, each 32 bytes.
 struct alignas(32) Constants {
-  using Row = signed char[32];
   Row lf, cr, lastCont, lastLead, beforeLead, a, other, capitalA, z, brace, nibble, beforeD, fromC,
       fromD, low6, twice26, once26, iota, byLeadHigh, byLeadLow, byNextHigh, byNextLow;
 };
 constexpr Constants MakeConstants() {
   Constants k{};
-  FillClassRows(k);
+  // As signed bytes: BF is the last continuation byte, C1 the byte before the
+  // first lead of a two-byte character, DF its last.
+  Fill(k.lf, '\n');
+  Fill(k.cr, '\r');
+  Fill(k.lastCont, -65);
+  Fill(k.beforeLead, -63);
+  Fill(k.lastLead, -33);
+  Fill(k.a, 'a');
+  Fill(k.other, 27);
+  Fill(k.capitalA, 'A');
+  Fill(k.z, 25);
+  Fill(k.brace, '{');
+  Fill(k.low6, 0x3F);
   Fill(k.nibble, 0x0F);
   Fill(k.beforeD, -49);  // CF
   // 64 x mod 26 for the lead C0 + x, and for D0 + x; look-ups work on each
@@ -170,9 +193,34 @@ struct Avx2Kernel {
     return length;
   }
 
+  // An ASCII line of up to 31 bytes, the common case, is found with one or
+  // two 16-byte comparisons and its letters gathered without a branch: a loop
+  // that stops at the line end mispredicts its exit once a line, which costs
+  // more than the rest of the work on the line. Longer lines are left to the
+  // portable kernel.
   [[gnu::target(TARNWICK_AVX2_TARGET)]] static std::size_t AsciiLine(const unsigned char* p,
                                                                      LineFacts& facts) {
-    return AsciiBy16<Avx2Kernel>::Line(p, facts);
+    const __m128i chunk = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+    const unsigned ends = LineEnds(chunk);
+    unsigned length;
+    wordkey::Key32 letters;
+    if (ends != 0) {
+      length = static_cast<unsigned>(__builtin_ctz(ends));
+      letters = First(chunk, length);
+    } else {
+      // The line goes on past these 16 bytes, so the next 16 can be read
+      // (see kLineLookAhead).
+      const __m128i more = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 16));
+      const unsigned moreEnds = LineEnds(more);
+      if (moreEnds == 0) return PortableKernel::AsciiLine(p, facts);
+      length = 16 + static_cast<unsigned>(__builtin_ctz(moreEnds));
+      letters = First(chunk, 16) | First(more, length - 16);
+    }
+    facts.letters = letters;
+    facts.chars = length;
+    facts.first = p[0];
+    facts.rare = false;
+    return length;
   }
 
   // Thirty-two bytes at a time.
@@ -186,12 +234,12 @@ struct Avx2Kernel {
     return _mm256_movemask_epi8(any) == 0 && PortableKernel::AllAscii(p + i, n - i);
   }
 
+ private:
   // The letter set of the first `length` (up to 16) bytes of `chunk`, as
-  // wordkey::kBits has it, for AsciiBy16: each byte is turned into its bit
+  // wordkey::kBits has it: each byte is turned into its bit
   // number (a-z 0-25, A-Z 26, any other 27; past the line one that shifts the
   // bit out), then into its bit, and the bits are ORed together.
-  [[gnu::target(TARNWICK_AVX2_TARGET)]] static wordkey::Key32 First(const unsigned char* /*p*/,
-                                                                    __m128i chunk,
+  [[gnu::target(TARNWICK_AVX2_TARGET)]] static wordkey::Key32 First(__m128i chunk,
                                                                     unsigned length) {
     const __m128i lower = _mm_sub_epi8(chunk, _mm_set1_epi8('a'));
     const __m128i upper = _mm_sub_epi8(chunk, _mm_set1_epi8('A'));
@@ -215,7 +263,11 @@ struct Avx2Kernel {
     return static_cast<wordkey::Key32>(_mm_cvtsi128_si32(r));
   }
 
- private:
+  // A bit for each LF or CR among the 16 bytes.
+  [[gnu::target(TARNWICK_AVX2_TARGET)]] static unsigned LineEnds(__m128i chunk) {
+    return static_cast<unsigned>(_mm_movemask_epi8(_mm_or_si128(
+        _mm_cmpeq_epi8(chunk, _mm_set1_epi8('\n')), _mm_cmpeq_epi8(chunk, _mm_set1_epi8('\r')))));
+  }
   [[gnu::target(TARNWICK_AVX2_TARGET)]] static __m256i Load(const signed char (&row)[32]) {
     return _mm256_load_si256(reinterpret_cast<const __m256i*>(row));
   }

@@ -5,9 +5,9 @@
 #include "files/WordKey.h"
 
 // The characters below U+0800 (ASCII and the two-byte characters of UTF-8),
-// for the kernels that read a line a character at a time (Portable.h,
-// Sse2.h): for each, by code point, its key bits and kMayChange when normal
-// form C may change it or join it to the character before. Made from the
+// for the portable kernel, which reads a line a character at a time: for
+// each, by code point, its key bits and kMayChange when normal form C may
+// change it or join it to the character before. Made from the
 // program's text rules the first time it is asked for, so that a character
 // costs one look-up whatever its alphabet. It does not read lines.
 namespace chartable {

@@ -9,9 +9,9 @@
 // The interface every line kernel has: the code a load runs on each line of a
 // word list, fixed at compile time (the load's loop is a template over it, so
 // the per-line path makes no call and no virtual dispatch). One kernel a
-// file: Portable.h, the reference, which runs anywhere; Sse2.h for any
-// x86-64; Avx2.h for x86-64 with AVX2. Which kernel a load runs is chosen in
-// one place, LetterGathering.cpp.
+// file: Portable.h, the reference, which runs anywhere; Avx2.h for x86-64
+// with AVX2. Which kernel a load runs is chosen in one place,
+// LineKernelChoice.cpp.
 //
 // A kernel finds where a line ends and works out, in the same pass and the
 // same way for ASCII and UTF-8, what the loader needs of it: its letter set,
