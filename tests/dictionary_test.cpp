@@ -320,7 +320,8 @@ Words PlainWords(std::string_view bytes) {
 // left out. `fill` gives the other characters.
 void AddLinesWith(const std::string& c, int fill, std::string& bytes) {
   for (std::size_t length = 1; length <= 20; ++length) {
-    for (std::size_t at = 0; at<length; at += length> 3 ? length / 3 : 1) {
+    const std::size_t step = length > 3 ? length / 3 : 1;
+    for (std::size_t at = 0; at < length; at += step) {
       const std::string letter(1, char('a' + (fill + length) % 26));
       std::string line;
       for (std::size_t i = 0; i < length; ++i) line += i == at ? c : letter;
