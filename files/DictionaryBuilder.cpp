@@ -12,10 +12,6 @@ DictionaryBuilder::Added DictionaryBuilder::AddRare(std::string_view line, bool 
   wordkey::Key32 letters;
   bool normal;
   if (!PortableKernel::ReadChars(line, chars, letters, normal)) return Added::notText;
-  // A line that begins with ASCII other than a to z begins with no letter,
-  // whatever follows.
-  const auto first = line.empty() ? 0u : static_cast<unsigned char>(line[0]);
-  if (first < 0x80 && (first < 'a' || first > 'z')) return Added::notAWord;
   std::string composed;
   if (!normal) {
     composed = text::ToNfc(line);
@@ -24,7 +20,8 @@ DictionaryBuilder::Added DictionaryBuilder::AddRare(std::string_view line, bool 
   }
   // Composing may have made the first letter another one.
   std::size_t firstLength;
-  const char32_t letter = text::NextChar(line.data(), line.data() + line.size(), firstLength);
+  const char32_t letter =
+      line.empty() ? 0 : text::NextChar(line.data(), line.data() + line.size(), firstLength);
   const unsigned slot = grouping_.SlotOf(letter);
   if (slot == 0) return Added::notAWord;
   const std::int32_t at = store_.Count();

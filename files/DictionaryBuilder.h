@@ -13,10 +13,9 @@
 // DictionaryBuilder: collects the words of a word list line by line and makes
 // a Dictionary of them.
 //
-// Lines are UTF-8. A word is a line that begins with a lower-case letter of
-// any alphabet (a to z, é, ß, я, ...), kept in normal form C, so that a list
-// saved decomposed finds what its composed copy finds; every other line
-// (empty, capitalised, punctuation) is not a word and is not counted. A line
+// Lines are UTF-8. Which lines are words, IsWordStart says (WordRule.h); a
+// word is kept in normal form C, so that a list saved decomposed finds what
+// its composed copy finds. A line
 // that is not UTF-8 is refused as such (notText): the caller decides what the
 // file is. The words are stored as they come (WordStore) and put in order at
 // the end (Grouping). It does not read files (LineReader does) and knows

@@ -5,23 +5,11 @@
 #include <string>
 #include <utility>
 
+#include "files/WordRule.h"
 #include "text/Unicode.h"
 
-namespace {
-
-// The slots of the characters below U+0800 before a load: a to z 1 to 26,
-// every other ASCII character none, the rest not seen yet.
-constexpr std::array<std::uint16_t, 0x800> kFreshSlots = [] {
-  std::array<std::uint16_t, 0x800> slots{};
-  for (std::size_t c = 0x80; c < slots.size(); ++c) slots[c] = 0xFFFF;
-  for (std::size_t c = 'a'; c <= 'z'; ++c) slots[c] = static_cast<std::uint16_t>(c - 'a' + 1);
-  return slots;
-}();
-
-}  // namespace
-
 void Grouping::Forget() {
-  slotOf_ = kFreshSlots;
+  slotOf_.fill(kNotSeen);
   slotOfWide_.clear();
   wideLetters_.clear();
   perSlot_.assign(kFirstWide, 0);
@@ -38,7 +26,11 @@ unsigned Grouping::NewSlot(char32_t c) {
     if (seen != slotOfWide_.end()) return seen->second;
   }
   unsigned slot = 0;
-  if (text::IsLowerLetter(c)) {
+  if (!IsWordStart(c)) {
+    slot = 0;
+  } else if (c >= 'a' && c <= 'z') {
+    slot = 1 + (c - 'a');
+  } else {
     slot = kFirstWide + static_cast<unsigned>(wideLetters_.size());
     wideLetters_.push_back(c);
     perSlot_.push_back(0);

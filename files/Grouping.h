@@ -15,10 +15,11 @@
 // code point order (a to z, then the letters past z), each letter's words in
 // file order, with the first-letter index.
 //
-// Each first character has a slot: none (0) when it is no lower-case letter,
-// so the line is no word; a to z their own (1 to 26); each letter past z one
-// from 27 on, in the order the letters first come. A table answers for the
-// characters below U+0800, so finding a line's slot costs one look-up. While
+// Each first character has a slot: none (0) when a line that begins with it
+// is no word (IsWordStart, WordRule.h); a to z their own (1 to 26); each
+// letter past z one from 27 on, in the order the letters first come. A table
+// remembers the slots of the characters below U+0800, so finding a line's
+// slot costs one look-up. While
 // a load stores words it counts each slot's words and notes whether they came
 // in the dictionary's order already, as lists sorted for their language
 // mostly do. Finish then moves only what is out of place: nothing for a list
@@ -74,8 +75,8 @@ class Grouping {
   // Lays the words out grouped by first letter, for a file that was not.
   void Regroup(WordStore& store, Dictionary& d, const std::function<void()>& serve);
 
-  // The slots of the characters below U+0800; kNotSeen for those past ASCII
-  // not asked about yet.
+  // The slots of the characters below U+0800; kNotSeen for those not asked
+  // about yet.
   std::array<std::uint16_t, kTable> slotOf_;
   // The same for the characters past the table, asked about more rarely.
   std::unordered_map<char32_t, unsigned> slotOfWide_;
