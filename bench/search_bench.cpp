@@ -37,10 +37,22 @@ void Generate(char* a, int placed, int count, bool shorter, PageBuffer<char>& ou
   std::rotate(a + placed, a + placed + 1, a + count);
 }
 
+// Number of characters in all the words an arrangement search of `n` letters
+// reports: n × n! with shorter words off, Σ i × n!/(n−i)! with them on.
+std::size_t ArrangementChars(int n, bool shorter) {
+  std::size_t total = 0;
+  std::size_t words = 1;
+  for (int i = 1; i <= n; ++i) {
+    words *= static_cast<std::size_t>(n - i + 1);
+    if (shorter || i == n) total += words * static_cast<std::size_t>(i);
+  }
+  return total;
+}
+
 void Floor(bool shorter) {
   // Kept from run to run, as a search keeps its found list.
   static PageBuffer<char> out;
-  out.Recycle();
+  out.Clear();
   out.Reserve(ArrangementChars(10, shorter));
   char a[] = "abcdefghij";
   Generate(a, 0, 10, shorter, out);
@@ -138,7 +150,11 @@ void BM_Save(benchmark::State& state) {
   stored.form.strParts.Materialise();
   const std::string file = "/tmp/tarnwick-save-bench.txt";
   auto save = [&](const frmMain& form) {
-    if (!WriteWordFile(file, form.strParts, form.lngFound).empty()) state.SkipWithError("save");
+    const bool saved =
+        WriteWordFile(file, [&](WordLines& lines) {
+          form.strParts.ForEach(form.lngFound, [&](std::string_view w) { lines.Add(w); });
+        }).empty();
+    if (!saved) state.SkipWithError("save");
   };
   AgainstFloor(
       state, [&] { save(described.form); }, [&] { save(stored.form); });
@@ -153,7 +169,11 @@ void BM_SaveWide(benchmark::State& state) {
   TenLetters ascii;
   const std::string file = "/tmp/tarnwick-save-bench.txt";
   auto save = [&](const frmMain& form) {
-    if (!WriteWordFile(file, form.strParts, form.lngFound).empty()) state.SkipWithError("save");
+    const bool saved =
+        WriteWordFile(file, [&](WordLines& lines) {
+          form.strParts.ForEach(form.lngFound, [&](std::string_view w) { lines.Add(w); });
+        }).empty();
+    if (!saved) state.SkipWithError("save");
   };
   AgainstFloor(
       state, [&] { save(wide.form); }, [&] { save(ascii.form); });

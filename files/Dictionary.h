@@ -13,7 +13,7 @@
 // within each letter; the first-letter index; and each word's key (WordKey.h).
 // DictionaryBuilder makes it; it holds no code.
 struct Dictionary {
-  WordList words{0};
+  WordList words;
   PageBuffer<wordkey::Key32> keys;
   // Slot c is where the words of letter c (a to z) begin, slot 26 where they
   // end: the count, unless words begin with letters past z. A letter with no

@@ -114,24 +114,22 @@ int CreateTemporary(const std::string& target, mode_t mode, std::string& tempNam
   return -1;
 }
 
-bool WriteWords(int fd, const FoundList& words, std::int32_t count, Failure& failure) {
-  constexpr std::size_t kChunk = std::size_t{1} << 20;
-  std::string buffer;
-  buffer.reserve(kChunk + 64);
-  for (std::int32_t k = 0; k < count; ++k) {
-    std::string_view word = words(k + 1);
-    if (buffer.size() + word.size() + 2 > kChunk && !buffer.empty()) {
-      if (!WriteAll(fd, buffer.data(), buffer.size(), failure)) return false;
-      buffer.clear();
-    }
-    buffer.append(word);
-    buffer.append("\r\n");
-  }
-  return WriteAll(fd, buffer.data(), buffer.size(), failure);
-}
+}  // namespace
 
-bool Save(const std::string& fileName, const FoundList& words, std::int32_t count,
-          Failure& failure) {
+// Hands a WordLines for `fd` to `words` and writes what is left in it: 0, or
+// the system's error number of the write that failed.
+struct WordFile {
+  static int Write(int fd, const WordSource& words) {
+    WordLines lines(fd);
+    words(lines);
+    lines.Flush();
+    return lines.error_;
+  }
+};
+
+namespace {
+
+bool Save(const std::string& fileName, const WordSource& words, Failure& failure) {
   std::string target = fileName;
   if (!ResolveLinks(target, failure)) return false;
 
@@ -175,7 +173,10 @@ bool Save(const std::string& fileName, const FoundList& words, std::int32_t coun
       ok = false;
     }
   }
-  ok = ok && WriteWords(fd, words, count, failure);
+  if (ok) {
+    failure.error = WordFile::Write(fd, words);
+    ok = failure.error == 0;
+  }
   if (ok && fsync(fd) != 0 && errno != EINVAL) {  // EINVAL: this file system cannot sync
     failure.error = errno;
     ok = false;
@@ -205,9 +206,16 @@ bool Save(const std::string& fileName, const FoundList& words, std::int32_t coun
 
 }  // namespace
 
-std::string WriteWordFile(const std::string& fileName, const FoundList& words, std::int32_t count) {
-  count = std::clamp(count, std::int32_t{0}, words.Count());
+std::string WriteWordFile(const std::string& fileName, const WordSource& words) {
   Failure failure;
-  if (Save(fileName, words, count, failure)) return {};
+  if (Save(fileName, words, failure)) return {};
   return Message(fileName, failure);
+}
+
+void WordLines::Flush() {
+  Failure failure;
+  if (error_ == 0 && !WriteAll(fd_, buffer_.data(), buffer_.size(), failure)) {
+    error_ = failure.error;
+  }
+  buffer_.clear();
 }

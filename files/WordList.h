@@ -17,12 +17,12 @@
 // It does not sort, search, or know about lines or files. Words are UTF-8 text.
 class WordList {
  public:
-  explicit WordList(std::int32_t base = 0) : base_(base) { offsets_.PushBack(0); }
+  WordList() { offsets_.PushBack(0); }
   // Takes over words already laid out the way the list keeps them: `chars`
   // back to back, and `offsets` holding 0 followed by where each word ends.
   // Lets a loader fill plain buffers at full speed and hand them over whole.
-  WordList(PageBuffer<std::uint32_t>&& offsets, PageBuffer<char>&& chars, std::int32_t base = 0)
-      : offsets_(std::move(offsets)), chars_(std::move(chars)), base_(base) {
+  WordList(PageBuffer<std::uint32_t>&& offsets, PageBuffer<char>&& chars)
+      : offsets_(std::move(offsets)), chars_(std::move(chars)) {
     if (offsets_.empty()) offsets_.PushBack(0);
   }
 
@@ -51,10 +51,9 @@ class WordList {
 
   std::int32_t Count() const { return static_cast<std::int32_t>(offsets_.size() - 1); }
   bool Empty() const { return offsets_.size() == 1; }
-  std::int32_t Base() const { return base_; }
-  // Word number `i`, counted from Base().
+  // Word number `i`, counted from 0.
   std::string_view operator()(std::int32_t i) const {
-    std::size_t k = static_cast<std::size_t>(i - base_);
+    const auto k = static_cast<std::size_t>(i);
     return {chars_.data() + offsets_[k], offsets_[k + 1] - offsets_[k]};
   }
   // All the words' characters, back to back.
@@ -66,7 +65,6 @@ class WordList {
  private:
   PageBuffer<std::uint32_t> offsets_;  // offsets_[k] .. offsets_[k+1] is word k
   PageBuffer<char> chars_;
-  std::int32_t base_;
 };
 
 // The words of a dictionary that begin with one letter past z: the words

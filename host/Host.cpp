@@ -9,10 +9,6 @@ bool IsCheckBox(Control c) {
   return c == Control::chkSpell || c == Control::chkShort || c == Control::chkText;
 }
 
-bool IsTextBox(Control c) {
-  return c == Control::txtInput || c == Control::txtOutput;
-}
-
 Host::Host() {
   // The window's initial values.
   state(Control::txtInput).maxLength = kInputLimit;

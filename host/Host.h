@@ -34,7 +34,6 @@ enum class Control : std::uint8_t {
 inline constexpr std::size_t kControlCount = static_cast<std::size_t>(Control::tmrStats) + 1;
 
 bool IsCheckBox(Control c);
-bool IsTextBox(Control c);
 
 // The text boxes' own limits, in characters (not bytes): an input word of ten
 // letters, and the classic edit control's 10,000 characters for the output view.

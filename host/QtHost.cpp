@@ -189,7 +189,6 @@ void QtHost::ApplyOutput(const QString& text) {
 void QtHost::Pump() {
   nextPump_ = pumps_ + kClockStride;
   if (std::chrono::steady_clock::now() - lastEvents_ < kFrame) return;
-  ++eventRounds_;
   Sync();
   QCoreApplication::processEvents(QEventLoop::AllEvents);
   // Measured from the end, so a slow handler still leaves the work a frame.

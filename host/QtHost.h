@@ -58,8 +58,6 @@ class QtHost final : public QObject, public Host {
   [[noreturn]] void End() override;
 
   const QTimer& StatsTimer() const { return tmrStats_; }
-  // How many times a pump call really served events.
-  std::uint64_t EventRounds() const { return eventRounds_; }
 
   // How often a search's pump call really serves events, and how many calls
   // pass between two looks at the clock. The frame is counted from the end of
@@ -90,6 +88,5 @@ class QtHost final : public QObject, public Host {
   QTimer tmrStats_;
   FileDialogs dialogs_;
   std::chrono::steady_clock::time_point lastEvents_{};
-  std::uint64_t eventRounds_ = 0;
   bool syncing_ = false;
 };

@@ -12,9 +12,9 @@ void frmMain::SaveOutputCommand() {
   // the window shows itself without the dialog, with the busy pointer.
   host_.SetBusy(true);
   host_.Redraw();
-  // The list was sized for every possible word; only the found ones are kept.
-  strParts.ShrinkToFit();
-  const std::string error = WriteWordFile(fileName, strParts, lngFound);
+  const std::string error = WriteWordFile(fileName, [this](WordLines& lines) {
+    strParts.ForEach(lngFound, [&](std::string_view word) { lines.Add(word); });
+  });
   host_.SetBusy(false);
   // The found list stays as it is either way, so the user can try elsewhere.
   if (!error.empty()) {

@@ -214,10 +214,7 @@ void frmMain::LightReset() {
   shownFound_ = 0;
   shownPercent_ = 0;
   percentTo_ = percentFrom_;
-  // Kept for the next search rather than unmapped: faulting in a 10-letter
-  // search's list afresh costs a fifth of the search or, on some machines,
-  // several times it.
-  strParts.Recycle();
+  strParts.Release();
   arranging_ = false;
   if (searching_) partsReleased_ = true;
 }
@@ -239,15 +236,4 @@ void frmMain::CalculatelngPoss() {
   }
   if (n == 0) lngPoss = 0;
   host_.SetText(Control::lblPotential, Decimal(lngPoss).view());
-}
-
-std::size_t ArrangementChars(int n, bool shorter) {
-  // n!/(n−i)! words of length i, for i = n only or for every i from 1 to n.
-  std::size_t total = 0;
-  std::size_t words = 1;
-  for (int i = 1; i <= n; ++i) {
-    words *= static_cast<std::size_t>(n - i + 1);
-    if (shorter || i == n) total += words * static_cast<std::size_t>(i);
-  }
-  return total;
 }

@@ -6,11 +6,11 @@
 #include <string_view>
 #include <vector>
 
-#include "files/FoundList.h"
 #include "files/PageBuffer.h"
 #include "files/WordKey.h"
 #include "files/WordList.h"
 #include "host/Host.h"
+#include "search/FoundList.h"
 
 // frmMain: the program's one window object, as the logic sees it.
 //
@@ -75,7 +75,7 @@ class frmMain final : public Events {
   // After the counters and flags, which every word of a search touches: the
   // lists are large objects, and before them they would spread those fields
   // over more cache lines (a tenth of an arrangement search was measured).
-  WordList strDict{0};
+  WordList strDict;
   FoundList strParts;
 
   // The total that the running search measures its progress against: the
@@ -97,16 +97,8 @@ class frmMain final : public Events {
   std::vector<LetterRange> wideIndex;
 
  private:
-  // Letters of kWidth bytes each, held back to back; with a kWidth of 0,
-  // letters of different widths, each held as its number in wide_ (see
-  // Shuffle.cpp).
-  template <int kWidth>
-  void ShuffleAt(char* letters, int placed, int count);
-  template <int kWidth>
-  void ShuffleLast(char* letters, int count);
-  template <int kWidth>
-  std::string_view Placed(const char* letters, int placed) const;
-  void Place(const char* letters, int at);
+  // What Shuffle does with each word of the order (search/Shuffle.cpp).
+  struct ShuffleReports;
   // FoundWord, for words read from a buffer with FoundList::kPad readable bytes.
   template <bool kPadded>
   void Found(std::string_view strAttempt);
@@ -142,20 +134,6 @@ class frmMain final : public Events {
   std::int64_t percentFrom_ = 0;
   std::int64_t percentTo_ = 0;
   std::int32_t percentTotal_ = 0;
-  // Last, away from the fields every word of a search touches.
-  // An arrangement of characters past ASCII: each character's UTF-8, and the
-  // word as placed so far, written a character at a time as the search places
-  // it, so that a word is reported without being put together.
-  struct WideLetters {
-    static constexpr int kMax = 32;
-    char chars[kMax][4] = {};
-    std::uint8_t lengths[kMax] = {};
-    std::uint32_t ends[kMax + 1] = {};  // where the word's character i ends
-    // Characters i and j one after the other, for the last two places.
-    char pairs[kMax][kMax][8] = {};
-    char word[kMax * 4 + 8 + FoundList::kPad] = {};
-  };
-  WideLetters wide_;
 };
 
 inline void frmMain::FoundWord(std::string_view strAttempt) {
@@ -180,7 +158,3 @@ inline void frmMain::Found(std::string_view strAttempt) {
   }
   if (varText != 0) host_.AppendLine(Control::txtOutput, strAttempt);
 }
-
-// Number of characters in all the words an arrangement search of `n` letters
-// reports: n × n! with shorter words off, Σ i × n!/(n−i)! with them on.
-std::size_t ArrangementChars(int n, bool shorter);

@@ -26,7 +26,7 @@ struct Harness {
 
   std::vector<std::string> Found() const {
     std::vector<std::string> words;
-    for (std::int32_t i = 1; i <= form.lngFound; ++i) words.emplace_back(form.strParts(i));
+    form.strParts.ForEach(form.lngFound, [&](std::string_view w) { words.emplace_back(w); });
     return words;
   }
 };

@@ -18,6 +18,7 @@
 
 #include "files/DictionaryBuilder.h"
 #include "files/LineReader.h"
+#include "files/WordList.h"
 #include "files/kernels/LineKernelChoice.h"
 #include "tests/Utf8.h"
 #include "tests/WordFiles.h"
@@ -971,6 +972,25 @@ TEST(Dictionary, ListOfOneLetterWordsOutgrowsItsReservedRoom) {
     }
     EXPECT_EQ(read.dictionary.index[26], kWords);
   }
+}
+
+// --- the word array ----------------------------------------------------------------
+
+TEST(WordList, NumbersFromZeroAndGrows) {
+  WordList list;
+  list.Reserve(2, 4);
+  const std::vector<std::string> words = {"a", "", "bcd", std::string(5000, 'e'), "\xe9t\xe9"};
+  for (int round = 0; round < 200; ++round) {
+    for (const std::string& w : words) list.Add(w);
+  }
+  ASSERT_EQ(list.Count(), 1000);
+  for (std::int32_t i = 0; i < 1000; ++i) EXPECT_EQ(list(i), words[i % 5]);
+  list.ShrinkToFit();
+  EXPECT_EQ(list(999), words[4]);
+  list.Release();
+  EXPECT_TRUE(list.Empty());
+  list.Add("again");
+  EXPECT_EQ(list(0), "again");
 }
 
 // --- real word lists --------------------------------------------------------------

@@ -3,8 +3,6 @@
 #include <string>
 #include <vector>
 
-#include "files/FoundList.h"
-#include "files/WordList.h"
 #include "host/MemoryHost.h"
 #include "text/Unicode.h"
 
@@ -157,89 +155,6 @@ TEST(MemoryHost, DialogsAnswerInOrderThenCancel) {
   EXPECT_EQ(h.OpenDialog(), "a.txt");
   EXPECT_EQ(h.OpenDialog(), "");
   EXPECT_EQ(h.SaveDialog(), "");
-}
-
-TEST(WordList, NumbersFromItsBaseAndGrows) {
-  for (std::int32_t base : {0, 1}) {
-    SCOPED_TRACE(base);
-    WordList list(base);
-    list.Reserve(2, 4);
-    const std::vector<std::string> words = {"a", "", "bcd", std::string(5000, 'e'), "\xe9t\xe9"};
-    for (int round = 0; round < 200; ++round) {
-      for (const std::string& w : words) list.Add(w);
-    }
-    ASSERT_EQ(list.Count(), 1000);
-    for (std::int32_t i = 0; i < 1000; ++i) EXPECT_EQ(list(base + i), words[i % 5]);
-    list.ShrinkToFit();
-    EXPECT_EQ(list(base + 999), words[4]);
-    list.Release();
-    EXPECT_TRUE(list.Empty());
-    list.Add("again");
-    EXPECT_EQ(list(base), "again");
-  }
-}
-
-TEST(FoundList, KeepsEveryWordAndReadsThemInAnyOrder) {
-  // Long words need more than one length byte; a reserve far too small must grow.
-  const std::vector<std::string> words = {"a",
-                                          "",
-                                          "bcd",
-                                          std::string(127, 'f'),
-                                          std::string(128, 'g'),
-                                          std::string(20000, 'h'),
-                                          "\xe9t\xe9\r\n"};
-  FoundList list;
-  list.Reserve(2, 4);
-  const char padded[FoundList::kPad + 8] = "abcdefghij";
-  constexpr int kWords = 1000;
-  for (int i = 0; i < kWords; ++i) {
-    if (i % 3 == 0) {
-      list.AddPadded({padded, static_cast<std::size_t>(i % 11)});
-    } else {
-      list.Add(words[i % words.size()]);
-    }
-  }
-  auto expected = [&](int i) {  // word number i, from 1
-    const int k = i - 1;
-    return k % 3 == 0 ? std::string(padded, static_cast<std::size_t>(k % 11))
-                      : words[k % words.size()];
-  };
-  ASSERT_EQ(list.Count(), kWords);
-  for (int i = 1; i <= kWords; ++i) ASSERT_EQ(list(i), expected(i)) << i;  // in order
-  for (int i : {kWords, 1, 500, 64, 65, 63, 129, 128, 999, 2}) {           // and out of it
-    EXPECT_EQ(list(i), expected(i)) << i;
-  }
-  list.ShrinkToFit();
-  EXPECT_EQ(list(kWords), expected(kWords));
-  list.Release();
-  EXPECT_TRUE(list.Empty());
-  list.Add("again");
-  EXPECT_EQ(list(1), "again");
-}
-
-TEST(FoundList, RecycledHoldsNoWordAndFillsAgain) {
-  // Big enough for its memory to be kept, and with keeping switched off; each
-  // round writes fewer words over what the last one left.
-  const char padded[FoundList::kPad + 8] = "abcdefghijklmnopqrstuvw";
-  auto word = [&](int k, int round) {
-    return std::string_view(padded + (k + round) % 8, 2 + static_cast<std::size_t>(k % 7));
-  };
-  for (bool keep : {true, false}) {
-    SCOPED_TRACE(keep);
-    SetPageReuse(keep);
-    FoundList list;
-    list.Reserve(200000, 2000000);
-    for (int round = 0; round < 3; ++round) {
-      const int words = 150000 - round * 50000;
-      for (int k = 0; k < words; ++k) list.AddPadded(word(k, round));
-      ASSERT_EQ(list.Count(), words);
-      for (int i = 1; i <= words; ++i) ASSERT_EQ(list(i), word(i - 1, round)) << i;
-      list.Recycle();
-      EXPECT_TRUE(list.Empty());
-      EXPECT_EQ(list.Bytes(), 0u);
-    }
-    SetPageReuse(true);
-  }
 }
 
 }  // namespace

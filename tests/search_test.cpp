@@ -243,6 +243,35 @@ TEST(Search, FoundListReadsBackWhatWasReported) {
   }
 }
 
+// Shuffle placing letters after a prefix already built, as the recursion does
+// below its first call: the prefix is reported first with shorter words, and
+// only then do the words that continue it come.
+TEST(Search, ShuffleAfterAPrefixReportsAsTheRecursionDoes) {
+  struct Row {
+    const char* name;
+    const char* word;
+    const char* build;
+    bool shorter;
+  };
+  for (const Row& r :
+       {Row{"letters after a prefix", "bcd", "a", false},
+        Row{"the same with shorter words", "bcd", "a", true},
+        Row{"one letter after a prefix", "b", "xy", true},
+        Row{"no letter left: nothing", "", "ab", false},
+        Row{"no letter left, shorter words: the prefix", "", "ab", true},
+        Row{"nothing at all", "", "", true}, Row{"past ASCII", "\u00e9t\u00e9", "\u043c", true}}) {
+    SCOPED_TRACE(r.name);
+    Harness h;
+    h.form.blnShort = r.shorter;
+    h.form.blnRunning = true;
+    h.form.Shuffle(r.word, r.build);
+    Words expected;
+    ClassicShuffle(r.word, r.build, r.shorter, expected);
+    EXPECT_EQ(h.Found(), expected);
+    EXPECT_EQ(h.form.lngAttempts, h.form.lngFound);
+  }
+}
+
 TEST(Search, ShorterWordsSwitchedMidSearchKeepsTheWordsFoundSoFar) {
   // The box is disabled during a search; were it switched all the same, the
   // words already found stay as they were and the later ones follow the switch.

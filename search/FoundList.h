@@ -3,10 +3,12 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <string>
 #include <string_view>
 
-#include "files/ArrangementWalk.h"
 #include "files/PageBuffer.h"
+#include "search/Arrangements.h"
+#include "text/Unicode.h"
 
 // FoundList: the words a search reports, numbered from 1, in the order found.
 //
@@ -15,23 +17,24 @@
 // stored as its length (one byte below 128, more above) followed by its
 // characters, in one buffer, with the position of every 64th word kept aside.
 // That is about one byte of overhead a word where an offsets array takes four.
-// Reading the words in order, or word i after word i − 1, costs a step; any
-// other word costs at most 63 steps from the nearest kept position.
+// Reading the words in order (ForEach), or word i after word i − 1, costs a
+// step; any other word costs at most 63 steps from the nearest kept position.
 //
 // The words of an arrangement search need not be stored at all: they follow
 // from the letters and the shorter-words option, so the list can instead
 // describe them (Arrange) and count them as they come (AddArranged), and make
-// each one again when it is read. A search that reports ten million words then
-// writes no memory for them, and the first search of a new process does not
-// wait for the system to back 100 MB. Adding any other word to such a list
-// first stores the words it describes.
+// them again in the search's order (Arrangements.h) when they are read in
+// order. A search that reports ten million words then writes no memory for
+// them, and the first search of a new process does not wait for the system
+// to back 100 MB. Adding any other word to such a list, or reading one of its
+// words by number, first stores the words it describes.
 //
-// It does not sort or search, and it only grows until it is released or recycled.
+// It does not sort or search, and it only grows until it is released.
 class FoundList {
  public:
   // Words of at most kPad characters from a buffer with kPad readable bytes
   // are copied with one fixed-size copy (see AddPadded).
-  static constexpr std::size_t kPad = 16;
+  static constexpr std::size_t kPad = kArrangementPad;
 
   // Sizes the list for `words` words of `chars` characters in all, so that
   // adding that many never reallocates. Adding more still works.
@@ -42,16 +45,9 @@ class FoundList {
   // Empties the list and gives its memory back.
   void Release() {
     arranged_ = false;
+    letters_.clear();
     bytes_.Release();
     blocks_.Release();
-    Forget();
-  }
-  // Empties the list but keeps its memory for the next search, handed back to
-  // the system lazily (see PageBuffer::Recycle).
-  void Recycle() {
-    arranged_ = false;
-    bytes_.Recycle();
-    blocks_.Recycle();
     Forget();
   }
   void ShrinkToFit() {
@@ -60,30 +56,28 @@ class FoundList {
   }
 
   // Empties the list and makes it describe the words of an arrangement search
-  // of `letters` (see ArrangementWalk), of which AddArranged counts one at a time.
-  // False, leaving the list empty and storing, for more letters than that
-  // knows. The memory the list holds is kept, as Recycle does.
+  // of `letters` (Arrangements.h), of which AddArranged counts one at a time.
+  // False, leaving the list empty and storing, for more letters than such a
+  // search places.
   bool Arrange(std::string_view letters, bool shorter) {
-    Recycle();
-    arranged_ = words_.Assign(letters, shorter);
-    reader_ = words_;
-    readerNext_ = 0;
-    return arranged_;
+    Release();
+    if (text::CountChars(letters) > static_cast<std::size_t>(kMaxArrangedLetters)) return false;
+    letters_.assign(letters);
+    shorter_ = shorter;
+    arranged_ = true;
+    return true;
   }
-  // Whether the list describes its words rather than storing them.
-  bool Arranged() const { return arranged_; }
   // Counts the next word of the arrangement search the list describes.
   void AddArranged() { ++count_; }
   // Stores the words the list describes, so that other words can follow them.
   void Materialise() {
     if (!arranged_) return;
-    ArrangementWalk words = words_;
-    const std::size_t count = count_;
+    const std::string letters = std::move(letters_);
+    const auto count = static_cast<std::int32_t>(count_);
     arranged_ = false;
     Forget();
-    // Sized once: no word is longer than the letters.
-    Reserve(count, count * words.Letters().size());
-    for (std::size_t i = 0; i < count && words.Next(); ++i) Add(words.Word());
+    auto store = [this](std::string_view word) { AddPadded(word); };
+    Replay(letters, count, store);
   }
 
   void Add(std::string_view word) {
@@ -114,18 +108,28 @@ class FoundList {
   std::int32_t Count() const { return static_cast<std::int32_t>(count_); }
   bool Empty() const { return count_ == 0; }
 
-  // Word number i, counting from 1. A described word is valid until the next
-  // read; reading in order costs a step a word, going back starts again.
-  std::string_view operator()(std::int32_t i) const {
-    const auto k = static_cast<std::size_t>(i - 1);
+  // Calls `f` with each of the first `count` words (no more than there are),
+  // in order. A described word is valid during its call only.
+  template <typename F>
+  void ForEach(std::int32_t count, F&& f) const {
+    if (count > Count()) count = Count();
     if (arranged_) {
-      if (readerNext_ > k + 1) {
-        reader_ = words_;
-        readerNext_ = 0;
-      }
-      for (; readerNext_ < k + 1; ++readerNext_) reader_.Next();
-      return reader_.Word();
+      Replay(letters_, count, f);
+      return;
     }
+    const char* at = bytes_.data();
+    for (std::int32_t k = 0; k < count; ++k) {
+      std::size_t size;
+      at = GetLength(at, size);
+      f(std::string_view(at, size));
+      at += size;
+    }
+  }
+
+  // Word number i, counting from 1.
+  std::string_view operator()(std::int32_t i) {
+    Materialise();
+    const auto k = static_cast<std::size_t>(i - 1);
     if (k != cursorIndex_) {
       // Walk on from the last word read, or from the nearest kept position.
       const std::size_t block = k / kBlock;
@@ -192,6 +196,27 @@ class FoundList {
       nextBlock_ += kBlock;
     }
   }
+  // Makes the first `count` words of the arrangement search of `letters`
+  // again and passes each to `f`.
+  template <typename F>
+  void Replay(const std::string& letters, std::int32_t count, F& f) const {
+    std::int32_t left = count;
+    struct Words {
+      F* f;
+      std::int32_t* left;
+      bool shorter;
+      bool Running() const { return *left > 0; }
+      bool Shorter() const { return shorter; }
+      void Report(std::string_view word) {
+        if (*left == 0) return;
+        --*left;
+        (*f)(word);
+      }
+      void Complete() {}
+      void CallEnd() {}
+    };
+    ArrangeLetters(letters, {}, Words{&f, &left, shorter_});
+  }
   [[gnu::noinline]] void AddPaddedSlowly(std::string_view word) {
     if (word.size() > kPad || arranged_) return Add(word);
     StartWord();
@@ -207,11 +232,10 @@ class FoundList {
   std::size_t count_ = 0;
   std::size_t nextBlock_ = 0;  // the count at which the next block starts
   // The last word read, so that reading in order costs one step a word.
-  mutable std::size_t cursorIndex_ = 0;
-  mutable std::size_t cursorAt_ = 0;
-  // The search the list describes instead of storing, and where reading it is.
+  std::size_t cursorIndex_ = 0;
+  std::size_t cursorAt_ = 0;
+  // The search the list describes instead of storing.
   bool arranged_ = false;
-  ArrangementWalk words_;
-  mutable ArrangementWalk reader_;
-  mutable std::size_t readerNext_ = 0;  // words read since the first
+  std::string letters_;
+  bool shorter_ = false;
 };
