@@ -5,18 +5,15 @@
 // Each sample is a fresh process (this program started again with --sample),
 // which times its first run, its second, and the fastest of five more (the
 // warm figure, from the same process and machine state). The parent reports
-// the median and the worst over all samples. --pages and --reuse choose how
-// PageBuffer backs its mappings, so that the choices can be compared.
+// the median and the worst over all samples. --pages=small backs PageBuffer's
+// mappings with 4 KB pages only, to measure what huge pages buy.
 //
 // --pause waits between samples: memory a process gave back a moment ago is
 // still backed and cheap to fault in again, while a program started after a
 // while may get memory that a virtual machine's host must back first.
-// The memory job writes as many bytes as the found list of the 10-letter
-// search with shorter words would take if it stored its words (98.6 MB) into
-// a buffer recycled as the found list is: the cost of the faults alone.
 //
-//   cold_bench [--samples=20] [--pause=MS] [--pages=automatic|huge|small|populated]
-//              [--reuse=1|0] [search] [load] [match] [memory]
+//   cold_bench [--samples=20] [--pause=MS] [--pages=automatic|small]
+//              [search] [load] [match]
 
 #include <fcntl.h>
 #include <spawn.h>
@@ -47,13 +44,12 @@ struct Settings {
   int samples = 20;
   int pauseMs = 0;
   std::string pages = "automatic";
-  bool reuse = true;
   std::vector<std::string> jobs;
   std::string sample;  // set in a sample process: the job it runs
   std::string file;    // the word list a sample loads
 };
 
-const char* const kPages[] = {"automatic", "huge", "small", "populated"};
+const char* const kPages[] = {"automatic", "small"};
 
 template <typename Job>
 double Ms(Job&& job) {
@@ -93,14 +89,6 @@ void RunSample(const Settings& s) {
     host.UserClick(Control::chkText);
     host.UserClick(Control::chkShort);
     Sample([&] { host.UserClick(Control::btnFind); });
-  } else if (s.sample == "memory") {
-    constexpr std::size_t kBytes = 98628100;
-    PageBuffer<char> buffer;
-    Sample([&] {
-      buffer.Recycle();  // kept from run to run as the found list is
-      buffer.Resize(kBytes);
-      std::memset(buffer.data(), 1, kBytes);
-    });
   } else {
     std::exit(2);
   }
@@ -115,7 +103,6 @@ bool Spawn(const Settings& s, const std::string& job, double (&figures)[3]) {
   posix_spawn_file_actions_adddup2(&actions, out[1], 1);
   posix_spawn_file_actions_addclose(&actions, out[0]);
   std::vector<std::string> args = {"cold_bench", "--sample=" + job, "--pages=" + s.pages,
-                                   std::string("--reuse=") + (s.reuse ? "1" : "0"),
                                    "--file=" + s.file};
   std::vector<char*> argv;
   for (std::string& a : args) argv.push_back(a.data());
@@ -161,19 +148,17 @@ bool Parse(int argc, char** argv, Settings& s) {
       s.pages = v;
       if (std::find(std::begin(kPages), std::end(kPages), s.pages) == std::end(kPages))
         return false;
-    } else if (const char* v = value("--reuse=")) {
-      s.reuse = std::strcmp(v, "0") != 0;
     } else if (const char* v = value("--sample=")) {
       s.sample = v;
     } else if (const char* v = value("--file=")) {
       s.file = v;
-    } else if (a == "search" || a == "load" || a == "match" || a == "memory") {
+    } else if (a == "search" || a == "load" || a == "match") {
       s.jobs.push_back(a);
     } else {
       return false;
     }
   }
-  if (s.jobs.empty()) s.jobs = {"search", "load", "match", "memory"};
+  if (s.jobs.empty()) s.jobs = {"search", "load", "match"};
   return true;
 }
 
@@ -183,13 +168,12 @@ int main(int argc, char** argv) {
   Settings s;
   if (!Parse(argc, argv, s)) {
     std::fprintf(stderr,
-                 "usage: cold_bench [--samples=N] [--pages=automatic|huge|small|populated] "
-                 "[--pause=MS] [--reuse=1|0] [search] [load] [match] [memory]\n");
+                 "usage: cold_bench [--samples=N] [--pages=automatic|small] "
+                 "[--pause=MS] [search] [load] [match]\n");
     return 2;
   }
   const auto pages = std::find(std::begin(kPages), std::end(kPages), s.pages) - std::begin(kPages);
   SetPageBacking(static_cast<PageBacking>(pages));
-  SetPageReuse(s.reuse);
   if (!s.sample.empty()) {
     RunSample(s);
     return 0;
@@ -197,8 +181,8 @@ int main(int argc, char** argv) {
 
   s.file = WordFile(kLines);
   std::printf("%s\n", MachineLine().c_str());
-  std::printf("pages=%s reuse=%d, %d fresh processes each, %d ms apart; ms\n", s.pages.c_str(),
-              s.reuse ? 1 : 0, s.samples, s.pauseMs);
+  std::printf("pages=%s, %d fresh processes each, %d ms apart; ms\n", s.pages.c_str(),
+              s.samples, s.pauseMs);
   std::printf("%-7s %8s %8s %8s %8s %8s %8s %9s %9s\n", "job", "warm", "first", "first", "second",
               "second", "", "first/", "worst/");
   std::printf("%-7s %8s %8s %8s %8s %8s %8s %9s %9s\n", "", "median", "median", "worst", "median",

@@ -12,12 +12,7 @@
 
 namespace {
 
-// Mappings at least this big are kept by Recycle; smaller ones cost too few
-// faults to be worth it.
-constexpr std::size_t kKeepAtLeast = std::size_t{1} << 20;
-
 std::atomic<PageBacking> backing{PageBacking::automatic};
-std::atomic<bool> reuse{true};
 
 std::size_t PageSize() {
   static const std::size_t size = static_cast<std::size_t>(sysconf(_SC_PAGESIZE));
@@ -71,22 +66,10 @@ bool HugePagesReady(std::size_t bytes) {
 
 // Sets how a fresh large mapping is backed, as the current PageBacking says.
 void Back(void* p, std::size_t bytes) {
-  switch (backing.load(std::memory_order_relaxed)) {
-    case PageBacking::automatic:
-      if (HugePagesReady(bytes)) madvise(p, bytes, MADV_HUGEPAGE);
-      break;
-    case PageBacking::hugePages:
-      madvise(p, bytes, MADV_HUGEPAGE);  // advice only: fine if the kernel declines
-      break;
-    case PageBacking::smallPages:
-      madvise(p, bytes, MADV_NOHUGEPAGE);
-      break;
-    case PageBacking::populated:
-      madvise(p, bytes, MADV_NOHUGEPAGE);
-#ifdef MADV_POPULATE_WRITE
-      madvise(p, bytes, MADV_POPULATE_WRITE);
-#endif
-      break;
+  if (backing.load(std::memory_order_relaxed) == PageBacking::smallPages) {
+    madvise(p, bytes, MADV_NOHUGEPAGE);
+  } else if (HugePagesReady(bytes)) {
+    madvise(p, bytes, MADV_HUGEPAGE);  // advice only: fine if the kernel declines
   }
 }
 
@@ -117,18 +100,6 @@ void SetPageBacking(PageBacking b) {
   backing.store(b, std::memory_order_relaxed);
 }
 
-PageBacking CurrentPageBacking() {
-  return backing.load(std::memory_order_relaxed);
-}
-
-void SetPageReuse(bool keep) {
-  reuse.store(keep, std::memory_order_relaxed);
-}
-
-bool CurrentPageReuse() {
-  return reuse.load(std::memory_order_relaxed);
-}
-
 namespace pagebuffer_detail {
 
 void* Remap(void* old, std::size_t oldBytes, std::size_t newBytes) {
@@ -155,12 +126,6 @@ void* Remap(void* old, std::size_t oldBytes, std::size_t newBytes) {
 
 void Unmap(void* p, std::size_t bytes) {
   munmap(p, RoundUp(bytes, PageSize()));
-}
-
-bool Recycle(void* p, std::size_t usedBytes, std::size_t bytes) {
-  if (bytes < kKeepAtLeast || !reuse.load(std::memory_order_relaxed)) return false;
-  usedBytes = RoundUp(usedBytes, PageSize());
-  return usedBytes == 0 || madvise(p, usedBytes, MADV_FREE) == 0;
 }
 
 }  // namespace pagebuffer_detail

@@ -9,9 +9,10 @@
 // from the kernel, backed by transparent huge pages where the kernel allows it.
 //
 // Big word lists are sized once from counts known in advance; a mapping costs
-// nothing until it is touched, and huge pages make touching it cheap (a 4 KB
-// page fault costs microseconds, and a full 10-letter search touches 128 MB).
-// It does not construct or destroy elements, and it never shrinks except on Release.
+// nothing until it is touched, and huge pages make touching it cheap: one
+// fault per 2 MB instead of one per 4 KB, which on a virtual machine is what
+// a load of a big list costs most (docs/PERFORMANCE.md). It does not
+// construct or destroy elements, and it shrinks only on ShrinkToFit and Release.
 
 // The size of a transparent huge page on x86-64 (and of the usual one on
 // ARM64): mappings of this size or more start on a boundary of it, and the
@@ -22,31 +23,18 @@ namespace pagebuffer_detail {
 // Maps, grows or shrinks a mapping; throws std::bad_alloc when the system has no room.
 void* Remap(void* old, std::size_t oldBytes, std::size_t newBytes);
 void Unmap(void* p, std::size_t bytes);
-// Hands the pages of [p, p + usedBytes) back lazily, keeping the mapping of
-// `bytes`; false when the mapping had better be unmapped instead.
-bool Recycle(void* p, std::size_t usedBytes, std::size_t bytes);
 }  // namespace pagebuffer_detail
 
-// How PageBuffer backs a fresh mapping of 2 MB or more. What a fault costs
-// differs from machine to machine and from minute to minute, so the default is
-// chosen by the worst case over fresh processes, not by the best warm run; the
-// others stay selectable so that a benchmark can measure them side by side.
+// How PageBuffer backs a fresh mapping of 2 MB or more.
 enum class PageBacking : unsigned char {
   // Huge pages when the kernel has enough free 2 MB blocks ready, else 4 KB
   // pages: asking for huge pages it must first assemble makes the faulting
   // thread compact memory itself, which has cost up to 280 ms for 100 MB.
   automatic,
-  hugePages,   // always asks for huge pages
-  smallPages,  // never does
-  populated,   // 4 KB pages, all faulted in when the mapping is made
+  // Never huge pages: for benchmarks that measure what they buy.
+  smallPages,
 };
 void SetPageBacking(PageBacking backing);
-PageBacking CurrentPageBacking();
-// Whether Recycle keeps a mapping of 1 MB or more. On by default: the next
-// search then writes its found list into pages that are already there instead
-// of faulting in fresh ones, which on some machines costs more than the search.
-void SetPageReuse(bool keep);
-bool CurrentPageReuse();
 
 template <typename T>
 class PageBuffer {
@@ -109,18 +97,6 @@ class PageBuffer {
     if (data_ != nullptr) pagebuffer_detail::Unmap(data_, capacity_ * sizeof(T));
     data_ = nullptr;
     size_ = capacity_ = 0;
-  }
-  // Empties the buffer but keeps its room for the next filling: its pages go
-  // back to the system lazily (MADV_FREE), so the kernel takes them only when
-  // it needs memory, and until then writing them again costs no fault.
-  // Buffers under 1 MB, or with reuse switched off, are released instead.
-  void Recycle() {
-    if (data_ != nullptr &&
-        pagebuffer_detail::Recycle(data_, size_ * sizeof(T), capacity_ * sizeof(T))) {
-      size_ = 0;
-    } else {
-      Release();
-    }
   }
   // Returns the memory past `size()` to the system, keeping the contents.
   void ShrinkToFit() {
