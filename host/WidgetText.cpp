@@ -4,6 +4,8 @@
 #include <algorithm>
 #include <utility>
 
+#include "text/Unicode.h"
+
 QString ToWidgetText(std::string_view text) {
   QString out = QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
   out.replace(QLatin1String("\r\n"), QLatin1String("\n"));
@@ -28,7 +30,7 @@ qsizetype CodePoints(QStringView text) {
 }
 
 std::size_t LogicLength(QStringView text) {
-  return static_cast<std::size_t>(CodePoints(text) + text.count(QLatin1Char('\n')));
+  return text::CountChars(FromWidgetText(text.toString()));
 }
 
 QString ViewText(const QTextDocument& document) {
@@ -56,9 +58,9 @@ TextCut OverflowCut(QStringView before, QStringView now, std::size_t limit) {
     std::size_t left = length;
     qsizetype cut = last;
     while (left > limit && cut > floor) {
-      --cut;
+      const qsizetype after = cut--;
       if (now[cut].isLowSurrogate() && cut > floor && now[cut - 1].isHighSurrogate()) --cut;
-      left -= now[cut] == QLatin1Char('\n') ? 2 : 1;
+      left -= LogicLength(now.sliced(cut, after - cut));
     }
     return left > limit ? qsizetype{-1} : cut;
   };

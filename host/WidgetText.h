@@ -26,7 +26,8 @@ std::string FromWidgetText(const QString& text);
 // Characters (code points, not UTF-16 units) in `text`.
 qsizetype CodePoints(QStringView text);
 
-// Characters the logic counts for a widget text: a line break is CR LF there.
+// Characters the logic counts for a widget text: those of its text as the
+// logic holds it (FromWidgetText), where a line break is CR LF, two.
 std::size_t LogicLength(QStringView text);
 
 // A text view's text as the document holds it, its paragraph and line
