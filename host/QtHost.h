@@ -9,7 +9,7 @@
 // text boxes within their limits and the input box to printable text in normal
 // form C (the rules are in WidgetText.h), runs tmrStats, the busy cursor, the
 // clock, error messages and the end of the program, hands the two file dialogs
-// to FileDialogs, and turns the window's close request into Unload.
+// to OpenSaveDialogs, and turns the window's close request into Unload.
 //
 // It does not lay out the window, choose captions or decide what a key means;
 // the window does. It does not own the widgets, which must outlive it.
@@ -23,8 +23,8 @@
 #include <string>
 #include <string_view>
 
-#include "host/FileDialogs.h"
 #include "host/Host.h"
+#include "host/OpenSaveDialogs.h"
 
 class QEvent;
 class QLineEdit;
@@ -43,7 +43,7 @@ struct QtWidgets {
 
 class QtHost final : public QObject, public Host {
  public:
-  // `wordListFolder` is where the open dialog first starts (see FileDialogs).
+  // `wordListFolder` is where the open dialog first starts (see OpenSaveDialogs).
   QtHost(const QtWidgets& widgets, QString wordListFolder);
   ~QtHost() override;
 
@@ -86,7 +86,7 @@ class QtHost final : public QObject, public Host {
   // What the output view shows as the widget holds it, to tell what an edit inserted.
   QString outputShown_;
   QTimer tmrStats_;
-  FileDialogs dialogs_;
+  OpenSaveDialogs dialogs_;
   std::chrono::steady_clock::time_point lastEvents_{};
   bool syncing_ = false;
 };

@@ -1,6 +1,6 @@
 #pragma once
 
-// FileDialog: Qt's own file dialog, choosing what its file-name box says.
+// TypedPathDialog: Qt's own file dialog, choosing what its file-name box says.
 //
 // Typing a path into the box makes the dialog select, in its file list, each
 // folder the path passes through ("/", "/tmp", ...), and as the completion list
@@ -19,17 +19,17 @@
 // wildcard or a "~", or several quoted names; and to the completer an Enter on
 // a name that is neither a folder nor a file to open or save (a name half
 // typed, say), which closes the list. It knows nothing of where it opens or
-// when it is made: FileDialogs decides that.
+// when it is made: OpenSaveDialogs decides that.
 
 #include <QFileDialog>
 
 class QAbstractItemView;
 class QLineEdit;
 
-class FileDialog final : public QFileDialog {
+class TypedPathDialog final : public QFileDialog {
  public:
   // An open dialog for an existing file, or a save dialog, for text files.
-  FileDialog(QWidget* parent, const QString& title, const QString& folder, bool save);
+  TypedPathDialog(QWidget* parent, const QString& title, const QString& folder, bool save);
 
   // Does now what showing the dialog would do first: styles it, lays it out,
   // and makes its window on the screen's side, still unmapped. Only for this

@@ -1,22 +1,23 @@
-#include "host/FileDialogs.h"
+#include "host/OpenSaveDialogs.h"
 
 #include <QApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <QStandardPaths>
 
-#include "host/FileDialog.h"
+#include "host/TypedPathDialog.h"
 
-FileDialogs::FileDialogs(QWidget* window, QString wordListFolder, std::function<bool()> busy)
+OpenSaveDialogs::OpenSaveDialogs(QWidget* window, QString wordListFolder,
+                                 std::function<bool()> busy)
     : window_(window), wordListFolder_(std::move(wordListFolder)), busy_(std::move(busy)) {
   prepare_.setSingleShot(true);
   prepare_.setInterval(30);
   QObject::connect(&prepare_, &QTimer::timeout, [this] { PrepareNext(); });
 }
 
-FileDialogs::~FileDialogs() = default;
+OpenSaveDialogs::~OpenSaveDialogs() = default;
 
-QString FileDialogs::Folder(bool save) const {
+QString OpenSaveDialogs::Folder(bool save) const {
   QString folder = save ? saveFolder_ : openFolder_;
   if (folder.isEmpty() || !QDir(folder).exists()) {
     folder =
@@ -26,13 +27,13 @@ QString FileDialogs::Folder(bool save) const {
   return QDir::cleanPath(folder);
 }
 
-std::unique_ptr<FileDialog> FileDialogs::Make(bool save) const {
-  return std::make_unique<FileDialog>(
+std::unique_ptr<TypedPathDialog> OpenSaveDialogs::Make(bool save) const {
+  return std::make_unique<TypedPathDialog>(
       window_, save ? QStringLiteral("Save Output") : QStringLiteral("Load Dictionary"),
       Folder(save), save);
 }
 
-void FileDialogs::PrepareNext() {
+void OpenSaveDialogs::PrepareNext() {
   // Making a dialog takes a few tens of milliseconds: never inside the work's
   // rounds of events, nor under another dialog.
   if (busy_() || QApplication::activeModalWidget() != nullptr) {
@@ -41,7 +42,7 @@ void FileDialogs::PrepareNext() {
   }
   // The other kind first: a list loaded is most often followed by a save.
   for (const bool save : {!lastSave_, lastSave_}) {
-    std::unique_ptr<FileDialog>& ready = ready_[save ? 1 : 0];
+    std::unique_ptr<TypedPathDialog>& ready = ready_[save ? 1 : 0];
     if (ready) continue;
     ready = Make(save);
     ready->MakeReady();
@@ -51,14 +52,14 @@ void FileDialogs::PrepareNext() {
   }
 }
 
-std::string FileDialogs::Run(bool save) {
+std::string OpenSaveDialogs::Run(bool save) {
   // A dialog kept from one opening to the next keeps its file-name completer
   // and whatever it was doing when the dialog closed: a folder it was still
   // reading could bring its completion list up over the window afterwards, and
   // the next opening started from what the last one left. A new dialog starts
   // clean, and destroying it takes its completer and list with it. One made
   // ahead has never been shown, and serves if it is still in the right folder.
-  std::unique_ptr<FileDialog> dialog = std::move(ready_[save ? 1 : 0]);
+  std::unique_ptr<TypedPathDialog> dialog = std::move(ready_[save ? 1 : 0]);
   if (!dialog || QDir::cleanPath(dialog->directory().absolutePath()) != Folder(save)) {
     dialog = Make(save);
   }

@@ -1,4 +1,4 @@
-#include "host/FileDialog.h"
+#include "host/TypedPathDialog.h"
 
 #include <QAbstractItemView>
 #include <QCompleter>
@@ -7,7 +7,8 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 
-FileDialog::FileDialog(QWidget* parent, const QString& title, const QString& folder, bool save)
+TypedPathDialog::TypedPathDialog(QWidget* parent, const QString& title, const QString& folder,
+                                 bool save)
     : QFileDialog(parent, title, folder), save_(save) {
   setNameFilter(QStringLiteral("Text (*.txt)"));
   setAcceptMode(save ? AcceptSave : AcceptOpen);
@@ -24,20 +25,20 @@ FileDialog::FileDialog(QWidget* parent, const QString& title, const QString& fol
   }
 }
 
-void FileDialog::MakeReady() {
+void TypedPathDialog::MakeReady() {
   ensurePolished();
   adjustSize();
   create();
 }
 
-void FileDialog::accept() {
+void TypedPathDialog::accept() {
   // selectFile drops whatever else the file list has selected.
   const QString typed = Typed();
   if (!typed.isEmpty()) selectFile(typed);
   QFileDialog::accept();
 }
 
-bool FileDialog::eventFilter(QObject* watched, QEvent* event) {
+bool TypedPathDialog::eventFilter(QObject* watched, QEvent* event) {
   if (watched != list_ || event->type() != QEvent::KeyPress) {
     return QFileDialog::eventFilter(watched, event);
   }
@@ -56,7 +57,7 @@ bool FileDialog::eventFilter(QObject* watched, QEvent* event) {
   return true;
 }
 
-QString FileDialog::Typed() const {
+QString TypedPathDialog::Typed() const {
   const QString text = nameBox_ != nullptr ? nameBox_->text() : QString();
   if (text.isEmpty() || text == QLatin1String("..") || text.startsWith(QLatin1Char('~')) ||
       text.contains(QLatin1Char('*')) || text.contains(QLatin1Char('?')) ||
