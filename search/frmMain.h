@@ -26,6 +26,29 @@
 //
 // Everything runs on one thread; user actions arrive through the Events
 // interface, either when idle or nested inside the work's calls to DoEvents.
+// What a handler may do when it runs nested, inside a search (Shuffle,
+// Checker) or a load (LoadDictionary), is all in this table; the work reads
+// blnRunning after each DoEvents and stops when it is clear:
+//
+//   handler          in a search                        in a load
+//   ---------------  ---------------------------------  ----------------------------
+//   Find             nothing (searching_)               nothing (button disabled)
+//   Stop             clears blnRunning                  clears blnRunning
+//   Reset            clears blnRunning, the view, the   clears blnRunning, the view
+//                    statistics and the found list;     and the statistics; the
+//                    later words are dropped            words read so far stay
+//                    (partsReleased_), and lngAttempts
+//                    goes back to 0
+//   Anagram Output   varText, from the next word on     varText
+//   Shorter Words    disabled; if it changes anyway,    blnShort, lngPoss
+//                    blnShort and lngPoss, and the
+//                    found list stores its words
+//   Spell Check      disabled                           the footer's line
+//   input edited     lngPoss (lngTotal keeps the        lngPoss
+//                    search's own total)
+//   Load, Save       disabled                           disabled
+//   timer tick       rate, elapsed and remaining time   (timer off)
+//   window closed    Unload: releases the lists and ends the program; never returns
 class frmMain final : public Events {
  public:
   explicit frmMain(Host& host);
