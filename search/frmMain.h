@@ -34,10 +34,10 @@
 //   ---------------  ---------------------------------  ----------------------------
 //   Find             nothing (searching_)               nothing (button disabled)
 //   Stop             clears blnRunning                  clears blnRunning
-//   Reset            clears blnRunning, the view, the   clears blnRunning, the view
-//                    statistics and the found list;     and the statistics; the
-//                    later words are dropped            words read so far stay
-//                    (partsReleased_), and lngAttempts
+//   Reset            clears blnRunning, the view, the   clears blnRunning, the view,
+//                    statistics and the found list;     the statistics and the found
+//                    later words are dropped            list; the words read so far
+//                    (partsReleased_), and lngAttempts  stay
 //                    goes back to 0
 //   Anagram Output   varText, from the next word on     varText
 //   Shorter Words    disabled; if it changes anyway,    blnShort, lngPoss
