@@ -1,14 +1,14 @@
 #include "files/PageBuffer.h"
 
-#include <fcntl.h>
 #include <sys/mman.h>
 #include <unistd.h>
 
 #include <atomic>
 #include <cstdint>
-#include <cstdlib>
-#include <cstring>
+#include <fstream>
 #include <new>
+#include <sstream>
+#include <string>
 
 namespace {
 
@@ -24,44 +24,24 @@ std::size_t RoundUp(std::size_t n, std::size_t to) {
 }
 
 // Whether the kernel has free 2 MB blocks for `bytes` with room to spare, so
-// that asking for huge pages costs no compaction. /proc/buddyinfo counts free
-// blocks per zone by order; order 9 is 2 MB. Unreadable: assume they are there.
+// that asking for huge pages costs no compaction. Each line of
+// /proc/buddyinfo reads "Node 0, zone Normal c0 c1 ... c10", the free blocks
+// of each order; order 9 is 2 MB. The DMA zone is left out: huge pages for a
+// process do not come from it. Unreadable: assume the blocks are there.
 bool HugePagesReady(std::size_t bytes) {
-  const int fd = open("/proc/buddyinfo", O_RDONLY | O_CLOEXEC);
-  if (fd < 0) return true;
-  char text[4096];
-  std::size_t got = 0;
-  for (ssize_t n; got < sizeof text - 1 && (n = read(fd, text + got, sizeof text - 1 - got)) > 0;) {
-    got += static_cast<std::size_t>(n);
-  }
-  close(fd);
-  text[got] = '\0';
-  // Each line: "Node 0, zone   Normal   c0 c1 ... c10". The DMA zone is left
-  // out: huge pages for a process do not come from it.
+  std::ifstream info("/proc/buddyinfo");
+  if (!info) return true;
   std::size_t blocks = 0;
-  for (char* line = text; *line != '\0';) {
-    char* end = line;
-    while (*end != '\0' && *end != '\n') ++end;
-    const bool more = *end == '\n';
-    *end = '\0';
-    char* zone = std::strstr(line, "zone");
-    if (zone != nullptr) {
-      char* p = zone + 4;
-      while (*p == ' ') ++p;
-      const bool dma = std::strncmp(p, "DMA ", 4) == 0;
-      while (*p != ' ' && *p != '\0') ++p;
-      for (int order = 0; *p != '\0'; ++order) {
-        char* next;
-        const unsigned long count = std::strtoul(p, &next, 10);
-        if (next == p) break;
-        p = next;
-        if (!dma && order >= 9) blocks += count << (order - 9);
-      }
+  for (std::string line; std::getline(info, line);) {
+    std::istringstream fields(line);
+    std::string node, number, zone, name;
+    fields >> node >> number >> zone >> name;
+    std::size_t count;
+    for (int order = 0; name != "DMA" && fields >> count; ++order) {
+      if (order >= 9) blocks += count << (order - 9);
     }
-    line = more ? end + 1 : end;
   }
-  const std::size_t wanted = RoundUp(bytes, kHugePage) / kHugePage;
-  return blocks >= 2 * wanted;
+  return blocks >= 2 * (RoundUp(bytes, kHugePage) / kHugePage);
 }
 
 // Sets how a fresh large mapping is backed, as the current PageBacking says.

@@ -9,18 +9,10 @@ namespace {
 std::atomic<LineKernelChoice> chosen{LineKernelChoice::automatic};
 
 bool Runs(LineKernelChoice choice) {
-  switch (choice) {
-    case LineKernelChoice::portable:
-      return true;
-    case LineKernelChoice::avx2:
 #if TARNWICK_AVX2_KERNEL
-      return CpuRunsAvx2();
-#else
-      return false;
+  if (choice == LineKernelChoice::avx2) return CpuRunsAvx2();
 #endif
-    default:
-      return false;
-  }
+  return choice == LineKernelChoice::portable;
 }
 
 }  // namespace
@@ -36,23 +28,14 @@ LineKernelChoice ChosenLineKernel() {
 }
 
 std::vector<LineKernelChoice> RunnableLineKernels() {
-  std::vector<LineKernelChoice> all;
-  for (LineKernelChoice choice : {LineKernelChoice::portable, LineKernelChoice::avx2}) {
-    if (Runs(choice)) all.push_back(choice);
-  }
+  std::vector<LineKernelChoice> all = {LineKernelChoice::portable};
+  if (Runs(LineKernelChoice::avx2)) all.push_back(LineKernelChoice::avx2);
   return all;
 }
 
 const char* LineKernelName(LineKernelChoice choice) {
-  switch (choice) {
-    case LineKernelChoice::automatic:
-      return "automatic";
-    case LineKernelChoice::portable:
-      return "portable";
-    case LineKernelChoice::avx2:
-      return "avx2";
-  }
-  return "unknown";
+  constexpr const char* kNames[] = {"automatic", "portable", "avx2"};
+  return kNames[static_cast<int>(choice)];
 }
 
 std::size_t KernelLine(LineKernelChoice choice, const unsigned char* p, LineFacts& facts) {

@@ -1,30 +1,33 @@
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
 #include <string_view>
 
 #include "files/WordKey.h"
-#include "files/kernels/CharTable.h"
 #include "files/kernels/LineKernel.h"
 #include "text/Unicode.h"
 
 // PortableKernel: the line kernel for any CPU, and the reference every other
-// kernel is tested against (kernels/LineKernel.h).
+// kernel is tested against (LineKernel.h).
 //
 // It reads a line a character at a time, ASCII and two-byte characters alike
-// without a branch between them: each is one look-up by its code point in
-// CharTable.h. A block all in ASCII is read a byte at a time, one look-up
-// (wordkey::kLineBits) both finding the line end and gathering. It works out
-// lines of any length; only a character of three or four bytes, bad UTF-8 or
-// a character normal form C may change makes a line rare. It uses no
-// instruction-set extension.
+// without a branch between them: each is one look-up by its code point in a
+// table of the characters below U+0800 (their key bits, and whether normal
+// form C may change them or join them to the character before), made from
+// the text rules once. A block all in ASCII is read a byte at a time, one
+// look-up (wordkey::kLineBits) both finding the line end and gathering. It
+// works out lines of any length; only a character of three or four bytes,
+// bad UTF-8 or a character normal form C may change makes a line rare. It
+// uses no instruction-set extension.
 struct PortableKernel {
   static constexpr const char* kName = "portable";
+  static constexpr wordkey::Key32 kMayChange = wordkey::kWide;
 
   static std::size_t Line(const unsigned char* p, LineFacts& facts) {
-    const chartable::Table& table = chartable::Get();
+    const auto& table = Table();
     const unsigned char* q = p;
     wordkey::Key32 letters = 0;
     std::uint32_t chars = 0;
@@ -32,16 +35,16 @@ struct PortableKernel {
     // A character a step, ASCII or two bytes alike, without a branch; any
     // other byte past ASCII is a step of one that makes the line rare.
     for (; *q != '\n' && *q != '\r'; ++chars) {
-      bool pair;
-      const unsigned c = chartable::CodePoint(q[0], q[1], pair);
+      const bool pair = q[0] >= 0xC2 && q[0] <= 0xDF && (q[1] & 0xC0) == 0x80;
+      const unsigned c = pair ? (q[0] & 0x1Fu) << 6 | (q[1] & 0x3Fu) : q[0];
       bad |= q[0] >= 0x80 && !pair;
       letters |= table[c];
       q += pair ? 2 : 1;
     }
-    facts.letters = letters & ~chartable::kMayChange;
+    facts.letters = letters & ~kMayChange;
     facts.chars = chars;
     facts.first = p[0] < 0x80 ? p[0] : (char32_t{p[0] & 0x1Fu} << 6) | (p[1] & 0x3Fu);
-    facts.rare = bad || (letters & chartable::kMayChange) != 0;
+    facts.rare = bad || (letters & kMayChange) != 0;
     return static_cast<std::size_t>(q - p);
   }
 
@@ -89,20 +92,30 @@ struct PortableKernel {
     chars = 0;
     letters = 0;
     while (p < end) {
-      const auto b = static_cast<unsigned char>(*p);
-      ++chars;
-      if (b < 0x80) {
-        letters |= wordkey::kBits[b];
-        ++p;
-        continue;
-      }
       std::size_t n;
       const char32_t c = text::NextChar(p, end, n);
       if (c == text::kNotUtf8) return false;
-      letters |= wordkey::WideBits(c);
+      ++chars;
+      letters |= c < 0x80 ? wordkey::kBits[c] : wordkey::WideBits(c);
       normal &= text::HasNfcBoundaryBefore(c);
       p += n;
     }
     return true;
+  }
+
+ private:
+  using CharTable = std::array<wordkey::Key32, 0x800>;
+  // Made the first time it is asked for; asked once a line, not once a
+  // character (it checks that it is made).
+  static const CharTable& Table() {
+    static const CharTable table = [] {
+      CharTable t{};
+      for (char32_t c = 0; c < 0x80; ++c) t[c] = wordkey::kBits[c];
+      for (char32_t c = 0x80; c < 0x800; ++c) {
+        t[c] = wordkey::WideBits(c) | (text::HasNfcBoundaryBefore(c) ? 0 : kMayChange);
+      }
+      return t;
+    }();
+    return table;
   }
 };
