@@ -15,11 +15,10 @@
 //
 // Lines are UTF-8. Which lines are words, IsWordStart says (WordRule.h); a
 // word is kept in normal form C, so that a list saved decomposed finds what
-// its composed copy finds. A line
-// that is not UTF-8 is refused as such (notText): the caller decides what the
-// file is. The words are stored as they come (WordStore) and put in order at
-// the end (Grouping). It does not read files (LineReader does) and knows
-// nothing of the window.
+// its composed copy finds. A line that is not UTF-8 is refused as such
+// (notText): the caller decides what the file is. The words are stored as they come (WordStore) and
+// put in order at the end (Grouping). It does not read files (LineReader does) and knows nothing of
+// the window.
 class DictionaryBuilder {
  public:
   enum class Added : std::uint8_t { word, notAWord, full, notText };

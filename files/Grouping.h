@@ -19,13 +19,11 @@
 // is no word (IsWordStart, WordRule.h); a to z their own (1 to 26); each
 // letter past z one from 27 on, in the order the letters first come. A table
 // remembers the slots of the characters below U+0800, so finding a line's
-// slot costs one look-up. While
-// a load stores words it counts each slot's words and notes whether they came
-// in the dictionary's order already, as lists sorted for their language
-// mostly do. Finish then moves only what is out of place: nothing for a list
-// already grouped, only the words past z for a list sorted the way its
-// language sorts (é among the e's), and every word otherwise. It does not
-// read lines or store words (WordStore does).
+// slot costs one look-up. While a load stores words it counts each slot's
+// words and notes whether they came in the dictionary's order already, as
+// lists sorted for their language mostly do. Finish then moves only what is out of place: nothing
+// for a list already grouped, only the words past z for a list sorted the way its language sorts (é
+// among the e's), and every word otherwise. It does not read lines or store words (WordStore does).
 class Grouping {
  public:
   Grouping() { Forget(); }

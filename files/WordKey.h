@@ -30,27 +30,24 @@ inline constexpr unsigned kLengthShift = 28;
 inline constexpr Key32 kLengthBits = ~kLetterBits;
 inline constexpr std::size_t kLengthCap = 15;
 
-// While a list loads, its lines' bytes are gathered with the tables below: a
-// byte of 0x80 or more gives kWide, which is not a key bit (it lies among the
-// length bits). A line that has it is not ASCII, and its key is made from its
-// characters instead (Letters).
+// A byte of 0x80 or more in kBits: not a key bit (it lies among the length
+// bits), so the kernels can tell a line past ASCII by it.
 inline constexpr Key32 kWide = Key32{1} << 31;
-
-constexpr Key32 Bit(unsigned char c) {
-  if (c >= 'a' && c <= 'z') return Key32{1} << (c - 'a');
-  if (c >= 'A' && c <= 'Z') return Key32{1} << 26;
-  if (c >= 0x80) return kWide;
-  return Key32{1} << 27;
-}
 
 // The bits of a character past ASCII.
 constexpr Key32 WideBits(char32_t c) {
   return Key32{1} << 27 | Key32{1} << (c % 26);
 }
 
+// The bits of each byte read as an ASCII character.
 inline constexpr std::array<Key32, 256> kBits = [] {
   std::array<Key32, 256> bits{};
-  for (unsigned c = 0; c < 256; ++c) bits[c] = Bit(static_cast<unsigned char>(c));
+  for (unsigned c = 0; c < 256; ++c) {
+    bits[c] = c >= 'a' && c <= 'z'   ? Key32{1} << (c - 'a')
+              : c >= 'A' && c <= 'Z' ? Key32{1} << 26
+              : c >= 0x80            ? kWide
+                                     : Key32{1} << 27;
+  }
   return bits;
 }();
 
@@ -68,37 +65,27 @@ constexpr std::size_t CappedLength(std::size_t n) {
   return n < kLengthCap ? n : kLengthCap;
 }
 
-// The bytes of `w` as the gathering tables see them.
-constexpr Key32 Gather(std::string_view w) {
-  Key32 mask = 0;
-  for (char c : w) mask |= kBits[static_cast<unsigned char>(c)];
-  return mask;
-}
-
-// The letter set of `w`, read as characters.
-inline Key32 Letters(std::string_view w) {
-  const Key32 bytes = Gather(w);
-  if ((bytes & kWide) == 0) return bytes;
-  Key32 mask = bytes & ~kWide & ~(Key32{1} << 27);
-  const char* end = w.data() + w.size();
-  for (const char* p = w.data(); p < end;) {
-    const std::size_t n = text::CharLength(p, end);
-    if (n > 1 || static_cast<unsigned char>(*p) >= 0x80) {
-      mask |= WideBits(text::Decode(p, n));
-    } else {
-      mask |= kBits[static_cast<unsigned char>(*p)];
-    }
-    p += n;
-  }
-  return mask;
-}
-
 constexpr Key32 FromLetters(Key32 letters, std::size_t length) {
   return letters | static_cast<Key32>(CappedLength(length)) << kLengthShift;
 }
 
+// The key of `w`, read as characters.
 inline Key32 Key(std::string_view w) {
-  return FromLetters(Letters(w), text::IsAscii(w) ? w.size() : text::CountChars(w));
+  Key32 letters = 0;
+  std::size_t length = 0;
+  const char* end = w.data() + w.size();
+  for (const char* p = w.data(); p < end; ++length) {
+    const std::size_t n = text::CharLength(p, end);
+    const auto b = static_cast<unsigned char>(*p);
+    letters |= n == 1 && b < 0x80 ? kBits[b] : WideBits(text::Decode(p, n));
+    p += n;
+  }
+  return FromLetters(letters, length);
+}
+
+// The letter set of `w`, without its length.
+inline Key32 Letters(std::string_view w) {
+  return Key(w) & kLetterBits;
 }
 
 constexpr std::size_t Length(Key32 key) {

@@ -4,10 +4,8 @@
 
 namespace {
 
-// Room for at least `n` elements in `buffer`. A buffer of some size is made a
-// whole number of 2 MB huge pages: touching it then costs one fault per 2 MB
-// instead of one per 4 KB page, and on these machines 64 small faults already
-// cost more than a huge one. Trim gives the unused rest back.
+// Room for at least `n` elements in `buffer`; from 256 KB on, a whole number
+// of 2 MB huge pages, so that every page of it can be a huge one.
 template <typename T>
 void ReserveWhole(PageBuffer<T>& buffer, std::size_t n) {
   std::size_t bytes = n * sizeof(T);
@@ -18,15 +16,11 @@ void ReserveWhole(PageBuffer<T>& buffer, std::size_t n) {
 }  // namespace
 
 void WordStore::Reserve(std::uint64_t fileBytes) {
-  // A word takes at least two bytes of the file (a letter and a line end),
-  // but the lines of word lists average nine bytes or more: room is made for
-  // a word every eight bytes, and a list of shorter lines grows once or twice
-  // (Grow, which moves the pages and copies nothing). Room for a word every
-  // two bytes would span four times the huge pages that are written, and the
-  // automatic page backing asks for huge pages only where twice the free 2 MB
-  // blocks a mapping spans are ready: with free memory scarce, the keys and
-  // ends would then fall back to 4 KB pages, which make a load several times
-  // slower. Mappings cost nothing until touched.
+  // Room for a word every eight bytes, as word lists' lines average nine
+  // bytes or more; a list of shorter lines grows once or twice (Grow moves
+  // the pages, it copies nothing). More room would span huge pages that are
+  // never written, and those count against the free 2 MB blocks that decide
+  // whether a mapping gets huge pages at all (PageBuffer).
   std::uint64_t words = fileBytes / 8 + 1;
   if (words > static_cast<std::uint64_t>(kMaxWords)) words = kMaxWords;
   const std::uint64_t most = fileBytes < kMaxChars ? fileBytes : kMaxChars;

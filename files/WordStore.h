@@ -15,8 +15,8 @@
 // plain buffers filled in place and handed over whole.
 //
 // It sizes the buffers from the file's size up front, in whole 2 MB huge
-// pages, and grows them when a file holds more than that. It does not read lines, decide what a
-// word is, or put the words in order (Grouping does).
+// pages, and grows them when a file holds more than that. It does not read
+// lines, decide what a word is, or put the words in order (Grouping does).
 class WordStore {
  public:
   // The word count is a signed 32-bit figure and word offsets are 32-bit.
