@@ -1,6 +1,7 @@
 #include "tests/Desktop.h"
 
 #include "tests/Processes.h"
+#include "tests/TestFiles.h"
 
 #include <fcntl.h>
 #include <poll.h>
@@ -28,7 +29,6 @@ namespace {
 namespace fs = std::filesystem;
 
 using processes::BaseEnvironment;
-using processes::ReadAll;
 using processes::Running;
 using processes::RunTool;
 using processes::Spawn;
@@ -77,7 +77,7 @@ Desktop::Desktop(Screen screen) {
   const std::string number = FirstLine(pipeFds[0]);
   if (number.empty() || !Running(server_)) {
     error_ = "the virtual X server (Xvfb, package xvfb) did not start: " +
-             ReadAll(scratch_ + "/xvfb.log");
+             ReadFile(scratch_ + "/xvfb.log");
     return;
   }
   display_ = ":" + number;
@@ -92,7 +92,7 @@ Desktop::Desktop(Screen screen) {
   });
   if (!managed) {
     error_ = "the window manager (openbox, package openbox) did not start: " +
-             ReadAll(scratch_ + "/openbox.log");
+             ReadFile(scratch_ + "/openbox.log");
   }
 }
 
@@ -124,7 +124,7 @@ std::string Desktop::StartSessionBus() {
   const std::string address = FirstLine(pipeFds[0]);
   if (address.empty() || !Running(bus_)) {
     error_ = "the session bus (dbus-daemon, package dbus) did not start: " +
-             ReadAll(scratch_ + "/dbus.log");
+             ReadFile(scratch_ + "/dbus.log");
     return {};
   }
   busAddress_ = address;
@@ -142,7 +142,7 @@ bool Desktop::Launch(const std::string& program, const std::map<std::string, std
   program_ = Spawn({program}, vars, scratch_ + "/program.log", -1, std::nullopt, folder);
   const auto window = WaitForWindow("Tarnwick v1f");
   if (!window) {
-    error_ = "the program's window did not come up: " + ReadAll(scratch_ + "/program.log");
+    error_ = "the program's window did not come up: " + ReadFile(scratch_ + "/program.log");
     return false;
   }
   window_ = *window;

@@ -32,7 +32,7 @@ struct Harness {
 };
 
 // Words joined by CR LF, as the output view shows them after a search.
-inline std::string Lines(const std::vector<std::string>& words) {
+inline std::string ViewLines(const std::vector<std::string>& words) {
   std::string out;
   for (const std::string& w : words) {
     if (!out.empty()) out += "\r\n";

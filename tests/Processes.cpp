@@ -1,5 +1,7 @@
 #include "tests/Processes.h"
 
+#include "tests/TestFiles.h"
+
 #include <fcntl.h>
 #include <grp.h>
 #include <signal.h>
@@ -93,11 +95,6 @@ std::vector<std::string> BaseEnvironment() {
   return env;
 }
 
-std::string ReadAll(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
 std::optional<std::string> RunTool(const std::vector<std::string>& argv,
                                    const std::vector<std::string>& env, const std::string& out) {
   // A tool that hangs fails the step instead.
@@ -112,7 +109,7 @@ std::optional<std::string> RunTool(const std::vector<std::string>& argv,
       WEXITSTATUS(status) != 0) {
     return std::nullopt;
   }
-  return ReadAll(out);
+  return ReadFile(out);
 }
 
 std::string MakeScratch(const std::string& prefix, std::string& error) {

@@ -35,7 +35,6 @@ bool WaitFor(const std::function<bool()>& done,
 // The variables every process here gets: a path to find the tools, and the
 // sanitizers' settings where the build has them.
 std::vector<std::string> BaseEnvironment();
-std::string ReadAll(const std::string& path);
 // Runs a tool (xdotool, swaymsg, ...) with the base environment plus `env`,
 // bounded to 10 seconds like every wait here, and returns what it printed
 // (written by way of `out`, a file), or nothing if it failed or hung.

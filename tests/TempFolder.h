@@ -4,9 +4,10 @@
 
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <string>
 #include <string_view>
+
+#include "tests/TestFiles.h"
 
 // A fresh folder for a test's files, removed with everything in it at the end.
 class TempFolder {
@@ -26,8 +27,7 @@ class TempFolder {
   // Writes `bytes` exactly to the file `name` in the folder; returns its path.
   std::string Write(std::string_view name, std::string_view bytes) const {
     const std::string file = Path(name);
-    std::ofstream(file, std::ios::binary)
-        .write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    WriteFile(file, bytes);
     return file;
   }
   std::string Path(std::string_view name) const { return (path_ / name).string(); }

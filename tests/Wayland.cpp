@@ -1,6 +1,7 @@
 #include "tests/Wayland.h"
 
 #include "tests/Processes.h"
+#include "tests/TestFiles.h"
 
 #include <fcntl.h>
 #include <grp.h>
@@ -29,7 +30,6 @@ namespace fs = std::filesystem;
 using namespace std::chrono_literals;
 
 using processes::BaseEnvironment;
-using processes::ReadAll;
 using processes::Running;
 using processes::RunTool;
 using processes::Spawn;
@@ -114,7 +114,7 @@ Wayland::Wayland() {
   });
   if (!up) {
     error_ = "the Wayland compositor (sway, package sway) did not start: " +
-             ReadAll(scratch_ + "/sway.log");
+             ReadFile(scratch_ + "/sway.log");
   }
 }
 
@@ -136,7 +136,7 @@ bool Wayland::Launch(const std::string& program, const std::string& title) {
   const auto window = WaitForWindow(title);
   if (!window) {
     error_ = "the program's window did not come up on the compositor: " +
-             ReadAll(scratch_ + "/program.log");
+             ReadFile(scratch_ + "/program.log");
     return false;
   }
   return true;

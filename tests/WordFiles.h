@@ -12,13 +12,6 @@
 #include "tests/Harness.h"
 #include "tests/TempFolder.h"
 
-// Words joined by CR LF, each line ended, as the dictionary format has them.
-inline std::string CrLfLines(const std::vector<std::string>& words) {
-  std::string out;
-  for (const std::string& w : words) out.append(w).append("\r\n");
-  return out;
-}
-
 // Loads `file` through the Load Dictionary command, as a click with the dialog answering it.
 inline void LoadThroughDialog(Harness& h, const std::string& file) {
   h.host.openAnswers.push_back(file);

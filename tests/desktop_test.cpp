@@ -25,6 +25,7 @@
 
 #include "tests/Desktop.h"
 #include "tests/ScreenReader.h"
+#include "tests/TestFiles.h"
 
 namespace {
 
@@ -43,17 +44,6 @@ QRect Place(const QRect& client, int left, int top, int width, int height) {
   const double scale = client.width() / 316.0;
   auto px = [scale](int twips) { return static_cast<int>(std::lround(twips / 15.0 * scale)); };
   return {client.x() + px(left), client.y() + px(top), px(width), px(height)};
-}
-
-std::string ReadFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
-std::string Lines(const std::vector<std::string>& words) {
-  std::string out;
-  for (const std::string& w : words) out += w + "\r\n";
-  return out;
 }
 
 // Relative luminance and contrast as the web's accessibility guidelines define them.
@@ -396,7 +386,7 @@ TEST_F(DesktopTest, ThreeListsLoadedAndSavedWithSpellCheck) {
       D().Type("listen");
     }
     D().Keys({"Return"});
-    const std::string expected = Lines(rounds[i].expected);
+    const std::string expected = CrLfLines(rounds[i].expected);
     EXPECT_EQ(SaveAs("found" + std::to_string(i) + ".txt", expected.size()), expected);
   }
 }
@@ -432,10 +422,10 @@ TEST_F(DesktopTest, DialogsTakeTypedPathsOnEveryOpeningAndReopenWhereTheLastFile
   const std::vector<std::string> two = {"inlets", "listen", "silent"};
   const std::vector<std::string> three = {"elints", "enlist", "inlets", "tinsel"};
   const std::vector<std::string> four = {"enlist", "inlets", "listen", "silent", "tinsel"};
-  const std::string listOne = WriteList("lists/a/one.txt", Lines(one));
-  const std::string listTwo = WriteList("lists/b/two.txt", Lines(two));
-  WriteList("lists/b/three.txt", Lines(three));  // first in its folder's list
-  WriteList("lists/b/words.txt", Lines(four));
+  const std::string listOne = WriteList("lists/a/one.txt", CrLfLines(one));
+  const std::string listTwo = WriteList("lists/b/two.txt", CrLfLines(two));
+  WriteList("lists/b/three.txt", CrLfLines(three));  // first in its folder's list
+  WriteList("lists/b/words.txt", CrLfLines(four));
   for (const char* sub : {"out/x", "out/y"}) fs::create_directories(folder_ + "/" + sub);
   StartAtHome();
 
@@ -471,7 +461,7 @@ TEST_F(DesktopTest, DialogsTakeTypedPathsOnEveryOpeningAndReopenWhereTheLastFile
       SpellCheck("listen");
     }
     D().Keys({"Return"});
-    const std::string expected = Lines(s.found);
+    const std::string expected = CrLfLines(s.found);
     const std::string saved = SaveAs(s.savedAs, expected.size(), s.save, kPace, kLook);
     EXPECT_EQ(saved, expected) << "in " << s.savedAs;
   }
@@ -488,8 +478,8 @@ TEST_F(DesktopTest, OneEnterTakesATypedPathInFreshProcessesOnABusyMachine) {
   constexpr std::chrono::milliseconds kPause{100};
   const std::vector<std::string> first = {"enlist", "listen"};
   const std::vector<std::string> later = {"inlets", "silent", "tinsel"};
-  const std::string listFirst = WriteList("lists/first.txt", Lines(first));
-  WriteList("lists/later.txt", Lines(later));
+  const std::string listFirst = WriteList("lists/first.txt", CrLfLines(first));
+  WriteList("lists/later.txt", CrLfLines(later));
   fs::create_directories(folder_ + "/out");
 
   // Busy loops on every core and one more, each ended by the case or, failing
@@ -525,7 +515,7 @@ TEST_F(DesktopTest, OneEnterTakesATypedPathInFreshProcessesOnABusyMachine) {
     ChooseInDialog("alt+l", "Load Dictionary", listFirst, kFast, kPause);
     SpellCheck("listen");
     D().Keys({"Return"});
-    std::string expected = Lines(first);
+    std::string expected = CrLfLines(first);
     EXPECT_EQ(SaveAs(out + "a.txt", expected.size(), {}, kFast, kPause), expected);
 
     // Later openings, typing over whatever the box holds, a name alone: each
@@ -538,7 +528,7 @@ TEST_F(DesktopTest, OneEnterTakesATypedPathInFreshProcessesOnABusyMachine) {
     ExpectOnlyTheMainWindow("after the later \"Load Dictionary\"");
     if (D().VisibleWindows().size() > 1) D().Keys({"Escape", "Escape"});
     D().Keys({"Return"});
-    expected = Lines(later);
+    expected = CrLfLines(later);
     EXPECT_EQ(SaveAs(out + "b.txt", expected.size(), std::to_string(run) + "b.txt", kFast, kPause),
               expected);
   }

@@ -35,15 +35,6 @@ namespace fs = std::filesystem;
 
 using Scratch = TempFolder;
 
-std::string ReadFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
-void WriteFile(const std::string& path, const std::string& bytes) {
-  std::ofstream(path, std::ios::binary | std::ios::trunc) << bytes;
-}
-
 Words Entries(const std::string& dir) {
   Words names;
   std::error_code ec;

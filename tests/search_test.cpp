@@ -36,7 +36,7 @@ TEST_P(Arrangements, ReportsEveryArrangementInOrder) {
 
   EXPECT_EQ(h.Found(), c.words);
   EXPECT_EQ(h.form.lngAttempts, h.form.lngFound);
-  EXPECT_EQ(h.Show(C::txtOutput), Lines(c.words));
+  EXPECT_EQ(h.Show(C::txtOutput), ViewLines(c.words));
   EXPECT_EQ(h.Show(C::lblFound), std::to_string(c.words.size()));
   EXPECT_EQ(h.Show(C::lblComplete), "100%");
   EXPECT_EQ(h.Show(C::lblRemaining), "0:00:00");
@@ -183,7 +183,7 @@ TEST(Search, StopKeepsWordsSoFarAndLastRefresh) {
   EXPECT_FALSE(h.host.Busy());
   EXPECT_TRUE(h.host.Enabled(C::btnSaveOutput));
   // The view lost its trailing line break like after any search.
-  EXPECT_EQ(h.Show(C::txtOutput), Lines(h.Found()));
+  EXPECT_EQ(h.Show(C::txtOutput), ViewLines(h.Found()));
 }
 
 // The order as the classic string-copying recursion reports it, step by step:
@@ -286,7 +286,7 @@ TEST(Search, ShorterWordsSwitchedMidSearchKeepsTheWordsFoundSoFar) {
                           "ad",   "adb",  "adbc", "adc", "adcb"};
   ASSERT_GE(found.size(), expected.size());
   EXPECT_EQ(Words(found.begin(), found.begin() + 10), expected);
-  EXPECT_EQ(h.Show(C::txtOutput), Lines(found));  // the view has every word reported
+  EXPECT_EQ(h.Show(C::txtOutput), ViewLines(found));  // the view has every word reported
 }
 
 TEST(Search, ResetDuringSearchLeavesEverythingEmpty) {
@@ -390,7 +390,7 @@ TEST(Search, ViewHoldsAtMostTenThousandCharacters) {
   Harness h;
   h.Find("abcdefg");  // 5040 words of 9 characters with their line breaks
   ASSERT_EQ(h.form.lngFound, 5040);
-  const std::string all = Lines(h.Found()) + "\r\n";
+  const std::string all = ViewLines(h.Found()) + "\r\n";
   EXPECT_EQ(h.Show(C::txtOutput), all.substr(0, kOutputLimit - 2));
 
   h.host.UserEdit(C::txtOutput, std::string(kOutputLimit + 5, 'z'));
