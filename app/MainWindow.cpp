@@ -295,9 +295,8 @@ void MainWindow::paintEvent(QPaintEvent* event) {
   if (iconAsked_) return;
   iconAsked_ = true;
   // Drawing the icon at its eight sizes and handing them to the window system
-  // (twice over, as a window is created) took about a quarter of the
-  // program's own work before its window showed, so the icon waits until the
-  // window is on screen: the timer runs once this first drawing has gone out.
+  // (twice over, as a window is created) would delay the window's first
+  // showing, so the icon waits until the window is on screen: the timer runs once this first drawing has gone out.
   // It becomes the application's icon, which the window takes as its own, as
   // do the dialogs and message boxes, so the window system receives it once.
   QTimer::singleShot(0, this, [] { QApplication::setWindowIcon(AppIcon()); });

@@ -90,8 +90,7 @@ void* Remap(void* old, std::size_t oldBytes, std::size_t newBytes) {
   if (newBytes > oldBytes && newBytes >= kHugePage) {
     // Grown into a fresh mapping that starts on a huge-page boundary, with the
     // old pages moved (not copied) to its start: moved wherever mremap found
-    // room, the mapping could lose its huge pages, and on some machines
-    // writing 4 KB pages costs several times the work written into them.
+    // room, the mapping could lose its huge pages.
     void* p = MapFresh(newBytes);
     if (mremap(old, oldBytes, oldBytes, MREMAP_MAYMOVE | MREMAP_FIXED, p) == MAP_FAILED) {
       munmap(p, newBytes);

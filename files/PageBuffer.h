@@ -29,7 +29,7 @@ void Unmap(void* p, std::size_t bytes);
 enum class PageBacking : unsigned char {
   // Huge pages when the kernel has enough free 2 MB blocks ready, else 4 KB
   // pages: asking for huge pages it must first assemble makes the faulting
-  // thread compact memory itself, which has cost up to 280 ms for 100 MB.
+  // thread compact memory itself, which can take longer than the work.
   automatic,
   // Never huge pages: for benchmarks that measure what they buy.
   smallPages,

@@ -97,7 +97,7 @@ class frmMain final : public Events {
   std::int32_t lngElapsed = 0;
   // After the counters and flags, which every word of a search touches: the
   // lists are large objects, and before them they would spread those fields
-  // over more cache lines (a tenth of an arrangement search was measured).
+  // over more cache lines.
   WordList strDict;
   FoundList strParts;
 
