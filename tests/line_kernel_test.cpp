@@ -75,7 +75,7 @@ TEST_P(LineKernels, EveryByteGivesTheKeyOfItsWord) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(Dictionary, LineKernels,
+INSTANTIATE_TEST_SUITE_P(LineKernel, LineKernels,
                          testing::Values(LineKernelChoice::automatic, LineKernelChoice::portable,
                                          LineKernelChoice::avx2),
                          [](const auto& info) { return std::string(LineKernelName(info.param)); });
@@ -109,7 +109,7 @@ bool ExpectKernelReadsLine(LineKernelChoice kernel, const std::string& line) {
   return false;
 }
 
-TEST(Dictionary, EveryKernelWorksOutLinesAsThePlainReadingDoes) {
+TEST(LineKernel, EveryKernelWorksOutLinesAsThePlainReadingDoes) {
   std::vector<std::string> lines = {
       "", "a", "listen", std::string(31, 'z'), std::string(32, 'q'), std::string(100, 'x')};
   // Every ASCII byte but the line ends, alone and inside a word.
@@ -136,7 +136,7 @@ TEST(Dictionary, EveryKernelWorksOutLinesAsThePlainReadingDoes) {
   }
 }
 
-TEST(Dictionary, EveryKernelLeavesToTheTextRulesOnlyWhatItMust) {
+TEST(LineKernel, EveryKernelLeavesToTheTextRulesOnlyWhatItMust) {
   struct Row {
     const char* name;
     std::string line;
@@ -177,7 +177,7 @@ TEST(Dictionary, EveryKernelLeavesToTheTextRulesOnlyWhatItMust) {
 // Files whose lines, line ends and characters fall on the edges of blocks of
 // `block` bytes; each is read with that block size and many others, by every
 // kernel, and must give the plain reading's words and keys.
-TEST(Dictionary, BlockEdgesReadTheSameWithEveryKernel) {
+TEST(LineKernel, BlockEdgesReadTheSameWithEveryKernel) {
   std::string manyAscii;
   for (int i = 0; i < 40; ++i) manyAscii += "ab" + std::to_string(i) + "\r\n";
   const std::string longest = "a" + Repeat("\u00e9", 15);
