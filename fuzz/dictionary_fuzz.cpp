@@ -386,7 +386,7 @@ void CheckSearch(Harness& h, const Words& grouped, const Input& input, bool shor
            std::to_string(expected.size()) + " fit";
   });
   // The output view's cap counts characters; below it the view is the words.
-  const std::string view = Lines(found);
+  const std::string view = ViewLines(found);
   std::size_t chars = 0;
   for (const std::string& w : found) chars += FromUtf8(w)->size() + 2;
   if (chars <= kOutputLimit) {
