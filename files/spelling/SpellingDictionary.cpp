@@ -1,0 +1,241 @@
+#include "files/spelling/SpellingDictionary.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <string>
+#include <unordered_map>
+#include <unordered_set>
+
+#include "files/spelling/AffixFile.h"
+#include "files/spelling/FormSet.h"
+#include "files/spelling/WholeFile.h"
+#include "files/spelling/WordForms.h"
+
+namespace spelling {
+namespace {
+
+constexpr int kServeSteps = 4096;
+
+// One line of the dictionary file: the word, and its flags.
+struct Entry {
+  std::string_view word;   // as written, "\/" for a slash
+  std::string_view flags;  // after the first unescaped slash
+  bool escaped = false;    // the word holds "\/"
+};
+
+// Splits a line as the spelling library does: morphological fields start at
+// a tab, or at a space before a two-letter field name and a colon ("po:");
+// the word ends there, and its flags start after its first slash that is
+// not escaped.
+Entry SplitLine(std::string_view line) {
+  std::size_t end = line.find('\t');
+  for (std::size_t colon = line.find(':'); colon != std::string_view::npos && colon < end;
+       colon = line.find(':', colon + 1)) {
+    if (colon > 3 && (line[colon - 3] == ' ' || line[colon - 3] == '\t')) {
+      end = colon - 3;
+      while (end > 0 && (line[end - 1] == ' ' || line[end - 1] == '\t')) --end;
+      break;
+    }
+  }
+  line = line.substr(0, end);
+  Entry entry;
+  for (std::size_t slash = line.find('/', 1); slash != std::string_view::npos;
+       slash = line.find('/', slash + 1)) {
+    if (line[slash - 1] == '\\') {
+      entry.escaped = true;
+      continue;
+    }
+    entry.word = line.substr(0, slash);
+    entry.flags = line.substr(slash + 1);
+    return entry;
+  }
+  entry.word = line;
+  return entry;
+}
+
+bool IsCountLine(std::string_view line) {
+  const std::size_t first = line.find_first_not_of(" \t");
+  if (first == std::string_view::npos) return false;
+  const std::size_t last = line.find_last_not_of(" \t");
+  for (std::size_t i = first; i <= last; ++i) {
+    if (line[i] < '0' || line[i] > '9') return false;
+  }
+  return true;
+}
+
+// The lines of the dictionary after its count, with their ordinal.
+template <typename Each>
+bool ForEachLine(std::string_view text, Each&& each) {
+  if (text.substr(0, 3) == "\xEF\xBB\xBF") text.remove_prefix(3);
+  bool first = true;
+  std::int64_t ordinal = 0;
+  while (!text.empty()) {
+    const std::size_t end = std::min(text.find('\n'), text.size());
+    std::string_view line = text.substr(0, end);
+    text.remove_prefix(std::min(end + 1, text.size()));
+    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+    if (first) {
+      first = false;
+      if (IsCountLine(line)) continue;
+    }
+    if (!each(line, ordinal++)) return false;
+  }
+  return true;
+}
+
+struct TransparentHash {
+  using is_transparent = void;
+  std::size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
+};
+
+class Reading final : public FormSink {
+ public:
+  Reading(const AffixRules& rules, FormReceiver& to) : rules_(rules), to_(to), forms_(rules) {}
+
+  // Hands out the forms of the dictionary `text`; false when stopped.
+  bool Read(std::string_view text) {
+    set_ = FormSet(text.size() / 3);
+    if (MayBlock() && !FindBlocked(text)) return false;
+    return ForEachLine(text, [this](std::string_view line, std::int64_t ordinal) {
+      const Entry entry = SplitLine(line);
+      if (!entry.word.empty() && Stem(entry)) {
+        rules_.ReadFlagField(entry.flags, flags_);
+        const bool refused = rules_.Refused(flags_) || rules_.OnlyInCompound(flags_);
+        bool affixed = !refused;
+        if (!blocked_.empty()) {
+          const auto it = blocked_.find(std::string_view(stem_));
+          if (it != blocked_.end() && it->second.first < ordinal) affixed = false;
+        }
+        const bool alone = !refused && !rules_.NeedsAffix(flags_);
+        forms_.Make(stem_, flags_, alone, affixed, *this);
+      }
+      return Step();
+    });
+  }
+
+  void Form(std::string_view form) override {
+    if (!Step()) return;
+    if (rules_.conversion.Changes(form)) return;
+    if (!forbiddenForms_.empty() && forbiddenForms_.find(form) != forbiddenForms_.end()) return;
+    if (set_.Crowded()) {
+      set_.Grow([this] { stopped_ = stopped_ || !to_.Serve(); });
+      if (stopped_) return;
+    }
+    if (set_.Insert(form) && !to_.Form(form)) stopped_ = true;
+  }
+
+ private:
+  struct Blocked {
+    std::int64_t first;  // the first entry of the word that makes no affixed forms
+  };
+
+  // Serves the window when enough work was done since the last time.
+  bool Step() {
+    if (stopped_) return false;
+    if (++steps_ < kServeSteps) return true;
+    steps_ = 0;
+    stopped_ = !to_.Serve();
+    return !stopped_;
+  }
+
+  // Whether a dictionary entry can be forbidden or only for compounds.
+  bool MayBlock() const {
+    return rules_.format != FlagFormat::single || rules_.forbidden < 256 ||
+           rules_.onlyInCompound != 0 || (rules_.forbidWarn && rules_.warn != 0);
+  }
+
+  // The word of `entry` in UTF-8, in stem_; false when nothing is left of it.
+  bool Stem(const Entry& entry) {
+    stem_.clear();
+    rules_.charset.AppendUtf8(stem_, entry.word);
+    if (entry.escaped) {
+      for (std::size_t at = stem_.find("\\/"); at != std::string::npos;
+           at = stem_.find("\\/", at + 1)) {
+        stem_.erase(at, 1);
+      }
+    }
+    rules_.ignore.RemoveFrom(stem_);
+    return !stem_.empty();
+  }
+
+  // The spelling library looks a word up as its first entry for the affixes
+  // at hand: an affixed form of a word whose earlier entry is forbidden, or
+  // only for compounds, is refused, and a form that is itself a forbidden
+  // word is refused. Those entries are found before any form is made.
+  bool FindBlocked(std::string_view text) {
+    return ForEachLine(text, [this](std::string_view line, std::int64_t ordinal) {
+      const Entry entry = SplitLine(line);
+      if (!entry.word.empty() && !entry.flags.empty()) {
+        rules_.ReadFlagField(entry.flags, flags_);
+        const bool forbidden = rules_.Refused(flags_);
+        if ((forbidden || rules_.OnlyInCompound(flags_)) && Stem(entry)) {
+          blocked_.try_emplace(stem_, Blocked{ordinal});
+          if (forbidden) forbiddenForms_.insert(stem_);
+        }
+      }
+      return Step();
+    });
+  }
+
+  const AffixRules& rules_;
+  FormReceiver& to_;
+  WordForms forms_;
+  FormSet set_;
+  std::unordered_map<std::string, Blocked, TransparentHash, std::equal_to<>> blocked_;
+  std::unordered_set<std::string, TransparentHash, std::equal_to<>> forbiddenForms_;
+  std::string stem_;
+  std::vector<Flag> flags_;
+  int steps_ = 0;
+  bool stopped_ = false;
+};
+
+}  // namespace
+
+std::string AffixFileFor(std::string_view path) {
+  constexpr std::string_view kDic = ".dic";
+  if (path.size() <= kDic.size() || path.substr(path.size() - kDic.size()) != kDic) return {};
+  const std::string_view name = path.substr(0, path.size() - kDic.size());
+  if (name.back() == '/') return {};
+  return std::string(name) + ".aff";
+}
+
+SpellingRead ReadSpellingDictionaryText(std::string_view affBytes, std::string_view dicBytes,
+                                        FormReceiver& to) {
+  SpellingRead read;
+  bool stopped = false;
+  const AffixRules rules = ReadAffixFile(
+      affBytes, [&to] { return to.Serve(); }, stopped);
+  read.problems = rules.problems;
+  if (stopped || !Reading(rules, to).Read(dicBytes)) read.outcome = SpellingRead::Outcome::stopped;
+  return read;
+}
+
+SpellingRead ReadSpellingDictionary(const std::string& dicPath, const std::string& affPath,
+                                    FormReceiver& to) {
+  SpellingRead read;
+  const auto serve = [&to] { return to.Serve(); };
+  const WholeFile aff = ReadWholeFile(affPath, serve);
+  if (aff.stopped) {
+    read.outcome = SpellingRead::Outcome::stopped;
+    return read;
+  }
+  if (aff.error != 0) {
+    read.outcome = aff.error == ENOENT ? SpellingRead::Outcome::affixMissing
+                                       : SpellingRead::Outcome::affixUnreadable;
+    read.reason = aff.reason;
+    return read;
+  }
+  const WholeFile dic = ReadWholeFile(dicPath, serve);
+  if (dic.stopped) {
+    read.outcome = SpellingRead::Outcome::stopped;
+    return read;
+  }
+  if (dic.error != 0) {
+    read.outcome = SpellingRead::Outcome::dictionaryUnreadable;
+    read.reason = dic.reason;
+    return read;
+  }
+  return ReadSpellingDictionaryText(aff.bytes, dic.bytes, to);
+}
+
+}  // namespace spelling

@@ -1,0 +1,75 @@
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "files/spelling/AffixRules.h"
+
+// WordForms: the forms one dictionary word makes by its affix rules, each a
+// word on its own: the word itself, with a suffix, with a suffix and one of
+// the suffixes that suffix allows (the second level), with a prefix, and
+// with a prefix and suffixes together where both classes may combine (or
+// one's continuation allows the other). With COMPLEXPREFIXES the sides turn
+// round: two prefixes and one suffix.
+//
+// A form is left out when it is not a word on its own: an affix that needs
+// another (NEEDAFFIX) with none, one that exists only inside compounds
+// (ONLYINCOMPOUND), a circumfix without its other half (CIRCUMFIX). Whether
+// the word itself may stand alone or take affixes is the caller's to say
+// (it depends on the word's other entries). It does not remove repeats, nor
+// know where words come from or go.
+namespace spelling {
+
+class FormSink {
+ public:
+  virtual void Form(std::string_view form) = 0;
+
+ protected:
+  ~FormSink() = default;
+};
+
+class WordForms {
+ public:
+  explicit WordForms(const AffixRules& rules);
+
+  // Hands `sink` the forms of `stem` (UTF-8) with flags `flags` (sorted):
+  // `stem` itself when `alone`, and the affixed forms when `affixed`.
+  // Returns how many affixed forms were made, as a measure of the work done.
+  std::size_t Make(std::string_view stem, const std::vector<Flag>& flags, bool alone, bool affixed,
+                   FormSink& sink);
+
+ private:
+  using Rules = std::vector<std::uint32_t>;  // a class's rules, by index
+
+  // The rules of the two-level side (suffixes; prefixes with COMPLEXPREFIXES)
+  // and of the one-level side, of class `f`; null when there is none.
+  const Rules* Inner(Flag f) const;
+  const Rules* Outer(Flag f) const;
+  // Writes `rule` applied to `word` to `out`; false when it does not apply.
+  bool Apply(const AffixRule& rule, std::string_view word, std::string& out) const;
+  // Whether one-level rule `p` makes a word on its own with the two-level
+  // rules `r1` and `r2` (either may be null) on the word being made.
+  bool Combines(const AffixRule& p, const AffixRule* r1, const AffixRule* r2) const;
+  // Hands `sink` `word` with every one-level rule that combines with `r1`
+  // (and `r2`), from the word's classes and the continuations of `r1`, `r2`.
+  void WithOuter(std::uint32_t r1, std::uint32_t r2, std::string_view word, FormSink& sink);
+  // `word`, made by `r1`, with the second-level rules `r1` allows, each alone
+  // and with the one-level rules.
+  void SecondLevel(std::uint32_t r1, std::string_view word, FormSink& sink);
+
+  static constexpr std::uint32_t kNone = 0xFFFFFFFF;
+
+  const AffixRules& rules_;
+  // For each rule, the classes its continuation names: two-level, one-level.
+  std::vector<std::vector<const Rules*>> innerNext_, outerNext_;
+  // The word's flags and one-level classes, while Make runs.
+  const std::vector<Flag>* flags_ = nullptr;
+  std::vector<const Rules*> outerOfWord_;
+  std::vector<const Rules*> outerClasses_;
+  std::size_t made_ = 0;
+  std::string w1_, w2_, outer_;
+};
+
+}  // namespace spelling
