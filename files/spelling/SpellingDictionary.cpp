@@ -101,13 +101,14 @@ class Reading final : public FormSink {
       if (!entry.word.empty() && Stem(entry)) {
         rules_.ReadFlagField(entry.flags, flags_);
         const bool refused = rules_.Refused(flags_) || rules_.OnlyInCompound(flags_);
-        bool affixed = !refused;
+        barred_.always.clear();
+        barred_.alone.clear();
         if (!blocked_.empty()) {
           const auto it = blocked_.find(std::string_view(stem_));
-          if (it != blocked_.end() && it->second.first < ordinal) affixed = false;
+          if (it != blocked_.end()) Bar(it->second, ordinal);
         }
         const bool alone = !refused && !rules_.NeedsAffix(flags_);
-        forms_.Make(stem_, flags_, alone, affixed, *this);
+        forms_.Make(stem_, flags_, alone, !refused, barred_, *this);
       }
       return Step();
     });
@@ -125,9 +126,29 @@ class Reading final : public FormSink {
   }
 
  private:
+  // An entry of a word that makes no affixed forms, and its flags. The
+  // spelling library takes the word's first entry with an affix's class as
+  // the root of a form with that affix: a forbidden one refuses the form, so
+  // a later entry of the same word makes no forms with those classes. An
+  // entry only for compounds is passed over, but for a form with a prefix
+  // alone (both sides with COMPLEXPREFIXES, which no dictionary at hand has).
   struct Blocked {
-    std::int64_t first;  // the first entry of the word that makes no affixed forms
+    std::int64_t ordinal;
+    bool forbidden;
+    std::vector<Flag> flags;
   };
+
+  // Bars the classes of the entries in `blocked` before entry `ordinal`.
+  void Bar(const std::vector<Blocked>& blocked, std::int64_t ordinal) {
+    for (const Blocked& b : blocked) {
+      if (b.ordinal >= ordinal) continue;
+      std::vector<Flag>& to =
+          b.forbidden || rules_.complexPrefixes ? barred_.always : barred_.alone;
+      to.insert(to.end(), b.flags.begin(), b.flags.end());
+    }
+    std::sort(barred_.always.begin(), barred_.always.end());
+    std::sort(barred_.alone.begin(), barred_.alone.end());
+  }
 
   // Serves the window when enough work was done since the last time.
   bool Step() {
@@ -158,10 +179,9 @@ class Reading final : public FormSink {
     return !stem_.empty();
   }
 
-  // The spelling library looks a word up as its first entry for the affixes
-  // at hand: an affixed form of a word whose earlier entry is forbidden, or
-  // only for compounds, is refused, and a form that is itself a forbidden
-  // word is refused. Those entries are found before any form is made.
+  // Finds the entries that are forbidden or only for compounds, before any
+  // form is made: a form that is itself a forbidden word is refused, and
+  // they bar classes from the later entries of their words (Blocked).
   bool FindBlocked(std::string_view text) {
     return ForEachLine(text, [this](std::string_view line, std::int64_t ordinal) {
       const Entry entry = SplitLine(line);
@@ -169,7 +189,7 @@ class Reading final : public FormSink {
         rules_.ReadFlagField(entry.flags, flags_);
         const bool forbidden = rules_.Refused(flags_);
         if ((forbidden || rules_.OnlyInCompound(flags_)) && Stem(entry)) {
-          blocked_.try_emplace(stem_, Blocked{ordinal});
+          blocked_[stem_].push_back({ordinal, forbidden, flags_});
           if (forbidden) forbiddenForms_.insert(stem_);
         }
       }
@@ -181,10 +201,11 @@ class Reading final : public FormSink {
   FormReceiver& to_;
   WordForms forms_;
   FormSet set_;
-  std::unordered_map<std::string, Blocked, TransparentHash, std::equal_to<>> blocked_;
+  std::unordered_map<std::string, std::vector<Blocked>, TransparentHash, std::equal_to<>> blocked_;
   std::unordered_set<std::string, TransparentHash, std::equal_to<>> forbiddenForms_;
   std::string stem_;
   std::vector<Flag> flags_;
+  WordForms::Barred barred_;  // classes the entry makes no forms with
   int steps_ = 0;
   bool stopped_ = false;
 };

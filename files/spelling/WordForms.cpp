@@ -54,9 +54,10 @@ bool WordForms::Apply(const AffixRule& rule, std::string_view word, std::string&
 // circumfix, is never taken here.
 bool WordForms::Combines(const AffixRule& p, const AffixRule* r1, const AffixRule* r2) const {
   const std::vector<Flag>& word = *flags_;
-  if (p.barred) return false;
+  if (p.barred || HasFlag(barred_->always, p.flag)) return false;
   if (r1 == nullptr) {
-    return HasFlag(word, p.flag) && !p.needAffix && !p.circumfix;
+    return HasFlag(word, p.flag) && !p.needAffix && !p.circumfix &&
+           !HasFlag(barred_->alone, p.flag);
   }
   if (!p.cross || r1->barred) return false;
   // Each side is allowed by the word's flags or by the other side's continuation.
@@ -105,7 +106,9 @@ void WordForms::SecondLevel(std::uint32_t r1, std::string_view word, FormSink& s
   for (const Rules* c : innerNext_[r1]) {
     for (const std::uint32_t i : *c) {
       const AffixRule& second = rules_.rules[i];
-      if (second.barred || !Apply(second, word, w2_)) continue;
+      if (second.barred || HasFlag(barred_->always, second.flag) || !Apply(second, word, w2_)) {
+        continue;
+      }
       ++made_;
       if (alone && !second.circumfix) sink.Form(w2_);
       if (!outerOfWord_.empty() || !outerNext_[r1].empty() || !outerNext_[i].empty()) {
@@ -116,10 +119,11 @@ void WordForms::SecondLevel(std::uint32_t r1, std::string_view word, FormSink& s
 }
 
 std::size_t WordForms::Make(std::string_view stem, const std::vector<Flag>& flags, bool alone,
-                            bool affixed, FormSink& sink) {
+                            bool affixed, const Barred& barred, FormSink& sink) {
   if (alone) sink.Form(stem);
   if (!affixed) return 0;
   flags_ = &flags;
+  barred_ = &barred;
   made_ = 0;
   outerOfWord_.clear();
   for (const Flag f : flags) {
@@ -130,7 +134,7 @@ std::size_t WordForms::Make(std::string_view stem, const std::vector<Flag>& flag
     if (inner == nullptr) continue;
     for (const std::uint32_t i : *inner) {
       const AffixRule& r1 = rules_.rules[i];
-      if (r1.barred || !Apply(r1, stem, w1_)) continue;
+      if (r1.barred || HasFlag(barred.always, r1.flag) || !Apply(r1, stem, w1_)) continue;
       ++made_;
       if (!r1.needAffix && !r1.circumfix) sink.Form(w1_);
       SecondLevel(i, w1_, sink);
@@ -148,7 +152,9 @@ std::size_t WordForms::Make(std::string_view stem, const std::vector<Flag>& flag
         if (inner == nullptr) continue;
         for (const std::uint32_t i : *inner) {
           const AffixRule& r1 = rules_.rules[i];
-          if (r1.barred || !r1.cross || !Apply(r1, stem, w1_)) continue;
+          if (r1.barred || !r1.cross || HasFlag(barred.always, r1.flag) || !Apply(r1, stem, w1_)) {
+            continue;
+          }
           if (Combines(p, &r1, nullptr) && Apply(p, w1_, outer_)) {
             ++made_;
             sink.Form(outer_);
@@ -156,7 +162,7 @@ std::size_t WordForms::Make(std::string_view stem, const std::vector<Flag>& flag
           for (const Rules* c2 : innerNext_[i]) {
             for (const std::uint32_t j : *c2) {
               const AffixRule& r2 = rules_.rules[j];
-              if (r2.barred || !Apply(r2, w1_, w2_)) continue;
+              if (r2.barred || HasFlag(barred.always, r2.flag) || !Apply(r2, w1_, w2_)) continue;
               if (Combines(p, &r1, &r2) && Apply(p, w2_, outer_)) {
                 ++made_;
                 sink.Form(outer_);
@@ -168,6 +174,7 @@ std::size_t WordForms::Make(std::string_view stem, const std::vector<Flag>& flag
     }
   }
   flags_ = nullptr;
+  barred_ = nullptr;
   return made_;
 }
 

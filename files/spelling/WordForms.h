@@ -34,11 +34,17 @@ class WordForms {
  public:
   explicit WordForms(const AffixRules& rules);
 
+  // Classes a word's other entries keep from its forms (SpellingDictionary):
+  // `always` from every form, `alone` from forms with only a one-level affix.
+  struct Barred {
+    std::vector<Flag> always, alone;  // sorted
+  };
   // Hands `sink` the forms of `stem` (UTF-8) with flags `flags` (sorted):
-  // `stem` itself when `alone`, and the affixed forms when `affixed`.
-  // Returns how many affixed forms were made, as a measure of the work done.
+  // `stem` itself when `alone`, and the affixed forms when `affixed`, but
+  // none that `barred` rules out. Returns how many affixed forms were made,
+  // as a measure of the work done.
   std::size_t Make(std::string_view stem, const std::vector<Flag>& flags, bool alone, bool affixed,
-                   FormSink& sink);
+                   const Barred& barred, FormSink& sink);
 
  private:
   using Rules = std::vector<std::uint32_t>;  // a class's rules, by index
@@ -66,6 +72,7 @@ class WordForms {
   std::vector<std::vector<const Rules*>> innerNext_, outerNext_;
   // The word's flags and one-level classes, while Make runs.
   const std::vector<Flag>* flags_ = nullptr;
+  const Barred* barred_ = nullptr;
   std::vector<const Rules*> outerOfWord_;
   std::vector<const Rules*> outerClasses_;
   std::size_t made_ = 0;
