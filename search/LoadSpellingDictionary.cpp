@@ -21,7 +21,7 @@ class Receiver final : public spelling::FormReceiver {
   Receiver(Host& host, DictionaryBuilder& words, const bool& running, std::uint64_t room)
       : host_(host), words_(words), running_(running), room_(room) {}
 
-  bool Form(std::string_view form) override {
+  std::uint32_t Form(std::string_view form) override {
     if (room_ != 0) {
       words_.Reserve(room_);
       room_ = 0;
@@ -29,12 +29,17 @@ class Receiver final : public spelling::FormReceiver {
     const DictionaryBuilder::Added added = words_.Add(form);
     if (added == DictionaryBuilder::Added::full) {
       full = true;
-      return false;
+      return kStop;
     }
-    if (added != DictionaryBuilder::Added::word || words_.Count() % 100 != 0) return true;
+    if (added != DictionaryBuilder::Added::word) return kNotKept;
+    const auto number = static_cast<std::uint32_t>(words_.Count() - 1);
+    if (words_.Count() % 100 != 0) return number;
     host_.SetNumber(Control::lblNumDictWords, words_.Count());
     host_.DoEvents();
-    return running_;
+    return running_ ? number : kStop;
+  }
+  std::string_view Kept(std::uint32_t number) const override {
+    return words_.Word(static_cast<std::int32_t>(number));
   }
   bool Serve() override {
     host_.DoEvents();

@@ -81,6 +81,19 @@ std::optional<Condition> Condition::Read(std::string_view utf8) {
   return condition;
 }
 
+std::optional<std::u32string> Condition::EdgeChars(bool end) const {
+  if (places_.empty()) return std::nullopt;
+  const Place& edge = end ? places_.back() : places_.front();
+  switch (edge.kind) {
+    case Place::Kind::one:
+      return std::u32string(1, edge.c);
+    case Place::Kind::in:
+      return edge.chars;
+    default:
+      return std::nullopt;
+  }
+}
+
 bool Condition::FitsEnd(std::string_view word) const {
   const char* begin = word.data();
   const char* p = begin + word.size();

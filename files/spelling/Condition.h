@@ -24,6 +24,10 @@ class Condition {
   bool FitsStart(std::string_view word) const;
   // Whether every word fits (no places, or only dots).
   bool Always() const { return always_; }
+  // The characters the last place (`end`) or the first allows, so that rules
+  // can be filed by them; nullopt when it allows any but a few, or there is
+  // no place.
+  std::optional<std::u32string> EdgeChars(bool end) const;
 
  private:
   struct Place {

@@ -5,87 +5,57 @@
 #include <cstring>
 
 namespace spelling {
-namespace {
-
-// A form's length before its bytes: one byte below 255, else 255 and four.
-std::size_t LengthBytes(std::size_t n) {
-  return n < 255 ? 1 : 5;
-}
-
-}  // namespace
 
 FormSet::FormSet(std::size_t expected) {
-  table_.assign(std::bit_ceil(std::max<std::size_t>(1024, expected + expected / 2)), 0);
+  table_.Resize(std::bit_ceil(std::max<std::size_t>(1024, expected + expected / 2)));
+  mask_ = table_.size() - 1;
 }
 
-std::uint64_t FormSet::Hash(std::string_view s) {
-  return std::hash<std::string_view>{}(s);
-}
-
-std::string_view FormSet::At(std::uint32_t ref) const {
-  const char* p = blocks_[ref >> kBlockBits].get() + (ref & (kBlock - 1));
-  std::size_t n = static_cast<unsigned char>(*p);
-  if (n < 255) return {p + 1, n};
-  std::uint32_t longer;
-  std::memcpy(&longer, p + 1, 4);
-  return {p + 5, longer};
-}
-
-bool FormSet::Store(std::string_view form, std::uint32_t& ref) {
-  const std::size_t need = LengthBytes(form.size()) + form.size();
-  if (used_ + need > kBlock || blocks_.empty()) {
-    if (blocks_.size() >= kMaxBlocks) return false;
-    // A form longer than a block gets a block of its own.
-    blocks_.push_back(std::make_unique<char[]>(std::max(kBlock, need)));
-    used_ = 0;
+std::uint64_t FormSet::Hash(std::string_view form) {
+  // Eight bytes at a time, each mixed in by a multiply (forms are short).
+  constexpr std::uint64_t kMul = 0x9E3779B97F4A7C15u;
+  std::uint64_t h = form.size() * kMul;
+  const char* p = form.data();
+  std::size_t n = form.size();
+  for (; n >= 8; n -= 8, p += 8) {
+    std::uint64_t w;
+    std::memcpy(&w, p, 8);
+    h = (h ^ w) * kMul;
+    h ^= h >> 29;
   }
-  char* p = blocks_.back().get() + used_;
-  ref = static_cast<std::uint32_t>((blocks_.size() - 1) << kBlockBits | used_);
-  if (form.size() < 255) {
-    *p++ = static_cast<char>(form.size());
-  } else {
-    *p++ = static_cast<char>(255);
-    const auto n = static_cast<std::uint32_t>(form.size());
-    std::memcpy(p, &n, 4);
-    p += 4;
+  if (n > 0) {
+    std::uint64_t w = 0;
+    std::memcpy(&w, p, n);
+    h = (h ^ w) * kMul;
   }
-  std::memcpy(p, form.data(), form.size());
-  // A block of its own is full.
-  used_ = need > kBlock ? kBlock : used_ + need;
-  return true;
+  // The final mix of MurmurHash3, so that every bit of the form reaches the
+  // high half, which places a form and tells it apart.
+  h ^= h >> 33;
+  h *= 0xFF51AFD7ED558CCDu;
+  h ^= h >> 33;
+  h *= 0xC4CEB9FE1A85EC53u;
+  h ^= h >> 33;
+  return h;
 }
 
-bool FormSet::Insert(std::string_view form) {
-  const std::uint64_t h = Hash(form);
-  const std::uint64_t tag = h & 0xFFFFFFFF00000000u;
-  const std::size_t mask = table_.size() - 1;
-  for (std::size_t i = static_cast<std::size_t>(h) & mask;; i = (i + 1) & mask) {
-    const std::uint64_t slot = table_[i];
-    if (slot == 0) {
-      std::uint32_t ref;
-      // With no room left the form is taken as new: it is still handed out.
-      if (!Store(form, ref)) return true;
-      table_[i] = tag | (std::uint64_t{ref} + 1);
-      ++count_;
-      return true;
-    }
-    if ((slot & 0xFFFFFFFF00000000u) == tag &&
-        At(static_cast<std::uint32_t>((slot & 0xFFFFFFFFu) - 1)) == form) {
-      return false;
-    }
-  }
+void FormSet::Add(std::uint64_t hash, std::uint32_t number) {
+  std::size_t i = Slot(hash);
+  while (table_[i] != 0) i = (i + 1) & mask_;
+  table_[i] = (hash & kTag) | (std::uint64_t{number} + 1);
+  ++count_;
 }
 
 void FormSet::Grow(const std::function<void()>& serve) {
-  std::vector<std::uint64_t> old(table_.size() * 2, 0);
-  old.swap(table_);
-  const std::size_t mask = table_.size() - 1;
+  PageBuffer<std::uint64_t> old(std::move(table_));
+  table_ = PageBuffer<std::uint64_t>();
+  table_.Resize(old.size() * 2);
+  mask_ = table_.size() - 1;
   std::size_t moved = 0;
-  for (const std::uint64_t slot : old) {
+  for (std::size_t s = 0; s < old.size(); ++s) {
+    const std::uint64_t slot = old[s];
     if (slot == 0) continue;
-    const std::uint64_t h = Hash(At(static_cast<std::uint32_t>((slot & 0xFFFFFFFFu) - 1)));
-    std::size_t i = static_cast<std::size_t>(h) & mask;
-    while (table_[i] != 0) i = (i + 1) & mask;
+    std::size_t i = Slot(slot);
+    while (table_[i] != 0) i = (i + 1) & mask_;
     table_[i] = slot;
     if (++moved % 32768 == 0 && serve) serve();
   }

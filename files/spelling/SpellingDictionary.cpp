@@ -5,11 +5,13 @@
 #include <string>
 #include <unordered_map>
 #include <unordered_set>
+#include <utility>
 
 #include "files/spelling/AffixFile.h"
 #include "files/spelling/FormSet.h"
 #include "files/spelling/WholeFile.h"
 #include "files/spelling/WordForms.h"
+#include "text/Unicode.h"
 
 namespace spelling {
 namespace {
@@ -63,12 +65,11 @@ bool IsCountLine(std::string_view line) {
   return true;
 }
 
-// The lines of the dictionary after its count, with their ordinal.
+// The lines of the dictionary after its count.
 template <typename Each>
 bool ForEachLine(std::string_view text, Each&& each) {
   if (text.substr(0, 3) == "\xEF\xBB\xBF") text.remove_prefix(3);
   bool first = true;
-  std::int64_t ordinal = 0;
   while (!text.empty()) {
     const std::size_t end = std::min(text.find('\n'), text.size());
     std::string_view line = text.substr(0, end);
@@ -78,7 +79,7 @@ bool ForEachLine(std::string_view text, Each&& each) {
       first = false;
       if (IsCountLine(line)) continue;
     }
-    if (!each(line, ordinal++)) return false;
+    if (!each(line)) return false;
   }
   return true;
 }
@@ -95,37 +96,116 @@ class Reading final : public FormSink {
   // Hands out the forms of the dictionary `text`; false when stopped.
   bool Read(std::string_view text) {
     set_ = FormSet(text.size() / 3);
-    if (MayBlock() && !FindBlocked(text)) return false;
-    return ForEachLine(text, [this](std::string_view line, std::int64_t ordinal) {
-      const Entry entry = SplitLine(line);
-      if (!entry.word.empty() && Stem(entry)) {
-        rules_.ReadFlagField(entry.flags, flags_);
-        const bool refused = rules_.Refused(flags_) || rules_.OnlyInCompound(flags_);
-        barred_.always.clear();
-        barred_.alone.clear();
-        if (!blocked_.empty()) {
-          const auto it = blocked_.find(std::string_view(stem_));
-          if (it != blocked_.end()) Bar(it->second, ordinal);
-        }
-        const bool alone = !refused && !rules_.NeedsAffix(flags_);
-        forms_.Make(stem_, flags_, alone, !refused, barred_, *this);
-      }
+    if (!Order(text)) return false;
+    if (MayBlock() && !FindBlocked()) return false;
+    const auto entry = [this](std::uint32_t ordinal) {
+      Make(ordinal);
       return Step();
-    });
+    };
+    if (order_.empty()) {
+      for (std::uint32_t i = 0; i < lines_.size(); ++i) {
+        if (!entry(i)) return false;
+      }
+    } else {
+      for (const std::uint32_t i : order_) {
+        if (!entry(i)) return false;
+      }
+    }
+    return true;
   }
 
+  // A form of the entry being made: kept for Flush, unless the spelling
+  // library would not take it as it is.
   void Form(std::string_view form) override {
     if (!Step()) return;
     if (rules_.conversion.Changes(form)) return;
     if (!forbiddenForms_.empty() && forbiddenForms_.find(form) != forbiddenForms_.end()) return;
-    if (set_.Crowded()) {
-      set_.Grow([this] { stopped_ = stopped_ || !to_.Serve(); });
-      if (stopped_) return;
-    }
-    if (set_.Insert(form) && !to_.Form(form)) stopped_ = true;
+    const std::uint64_t hash = FormSet::Hash(form);
+    set_.Prefetch(hash);
+    pending_.push_back({static_cast<std::uint32_t>(pendingChars_.size()),
+                        static_cast<std::uint32_t>(form.size()), hash});
+    pendingChars_.append(form);
+    if (pending_.size() >= kBatch) Flush();
   }
 
  private:
+  // Hands out the forms made since the last time that were not handed out
+  // before. They wait in a batch so that their slots in the set, prefetched
+  // as they came, are in the cache by now.
+  void Flush() {
+    const auto kept = [this](std::uint32_t number) { return to_.Kept(number); };
+    for (const Pending& p : pending_) {
+      if (stopped_) break;
+      const std::string_view form(pendingChars_.data() + p.at, p.size);
+      if (set_.Find(form, p.hash, kept) != FormSet::kNone) continue;
+      const std::uint32_t number = to_.Form(form);
+      if (number == FormReceiver::kStop) {
+        stopped_ = true;
+      } else if (number != FormReceiver::kNotKept) {
+        if (set_.Crowded()) set_.Grow([this] { stopped_ = stopped_ || !to_.Serve(); });
+        set_.Add(p.hash, number);
+      }
+    }
+    pending_.clear();
+    pendingChars_.clear();
+  }
+
+  // Hands out the forms of the entry on line `ordinal`.
+  void Make(std::uint32_t ordinal) {
+    const Entry entry = SplitLine(lines_[ordinal]);
+    if (entry.word.empty() || !Stem(entry)) return;
+    rules_.ReadFlagField(entry.flags, flags_);
+    const bool refused = rules_.Refused(flags_) || rules_.OnlyInCompound(flags_);
+    barred_.always.clear();
+    barred_.alone.clear();
+    if (!blocked_.empty()) {
+      const auto it = blocked_.find(std::string_view(stem_));
+      if (it != blocked_.end()) Bar(it->second, ordinal);
+    }
+    const bool alone = !refused && !rules_.NeedsAffix(flags_);
+    forms_.Make(stem_, flags_, alone, !refused, barred_, *this);
+    Flush();
+  }
+
+  // Finds the lines, and the order to take them in: by the first character
+  // of their word (in code point order, the order the dictionary's letters
+  // go in), each character's lines in the file's order. The forms of a word
+  // mostly begin with its first character, so they come grouped as the
+  // dictionary keeps them and need not be moved when it is made; a file
+  // whose words are grouped so already is taken as it is (order_ empty).
+  bool Order(std::string_view text) {
+    std::vector<char32_t> firsts;
+    bool grouped = true;
+    const bool read = ForEachLine(text, [&](std::string_view line) {
+      const Entry entry = SplitLine(line);
+      const char32_t first = entry.word.empty() || !Stem(entry) ? 0 : FirstChar(stem_);
+      grouped = grouped && (firsts.empty() || first >= firsts.back());
+      lines_.push_back(line);
+      firsts.push_back(first);
+      return Step();
+    });
+    if (!read || grouped) return read;
+    // A counting sort: the characters are few, the lines many.
+    std::vector<char32_t> chars(firsts);
+    std::sort(chars.begin(), chars.end());
+    chars.erase(std::unique(chars.begin(), chars.end()), chars.end());
+    std::unordered_map<char32_t, std::uint32_t> next;
+    for (const char32_t c : firsts) ++next[c];
+    std::uint32_t at = 0;
+    for (const char32_t c : chars) at += std::exchange(next[c], at);
+    order_.resize(firsts.size());
+    for (std::uint32_t i = 0; i < firsts.size(); ++i) {
+      order_[next[firsts[i]]++] = i;
+      if (i % 65536 == 0 && !Step()) return false;
+    }
+    return true;
+  }
+
+  static char32_t FirstChar(std::string_view word) {
+    std::size_t length;
+    return text::NextChar(word.data(), word.data() + word.size(), length);
+  }
+
   // An entry of a word that makes no affixed forms, and its flags. The
   // spelling library takes the word's first entry with an affix's class as
   // the root of a form with that affix: a forbidden one refuses the form, so
@@ -182,9 +262,9 @@ class Reading final : public FormSink {
   // Finds the entries that are forbidden or only for compounds, before any
   // form is made: a form that is itself a forbidden word is refused, and
   // they bar classes from the later entries of their words (Blocked).
-  bool FindBlocked(std::string_view text) {
-    return ForEachLine(text, [this](std::string_view line, std::int64_t ordinal) {
-      const Entry entry = SplitLine(line);
+  bool FindBlocked() {
+    for (std::uint32_t ordinal = 0; ordinal < lines_.size(); ++ordinal) {
+      const Entry entry = SplitLine(lines_[ordinal]);
       if (!entry.word.empty() && !entry.flags.empty()) {
         rules_.ReadFlagField(entry.flags, flags_);
         const bool forbidden = rules_.Refused(flags_);
@@ -193,8 +273,9 @@ class Reading final : public FormSink {
           if (forbidden) forbiddenForms_.insert(stem_);
         }
       }
-      return Step();
-    });
+      if (!Step()) return false;
+    }
+    return true;
   }
 
   const AffixRules& rules_;
@@ -203,6 +284,16 @@ class Reading final : public FormSink {
   FormSet set_;
   std::unordered_map<std::string, std::vector<Blocked>, TransparentHash, std::equal_to<>> blocked_;
   std::unordered_set<std::string, TransparentHash, std::equal_to<>> forbiddenForms_;
+  // Forms waiting for Flush: where in pendingChars_, and their hashes.
+  struct Pending {
+    std::uint32_t at, size;
+    std::uint64_t hash;
+  };
+  static constexpr std::size_t kBatch = 64;
+  std::vector<Pending> pending_;
+  std::string pendingChars_;
+  std::vector<std::string_view> lines_;  // the entries' lines, in the file's order
+  std::vector<std::uint32_t> order_;     // the order to take them in (Order)
   std::string stem_;
   std::vector<Flag> flags_;
   WordForms::Barred barred_;  // classes the entry makes no forms with

@@ -16,8 +16,9 @@
 // (FORBIDDENWORD), words and forms only for compounds (ONLYINCOMPOUND),
 // words that only take affixes (NEEDAFFIX) on their own, forms the ICONV
 // table would change, and warned words under FORBIDWARN. Compounds are not
-// made. The forms go to a FormReceiver, in the dictionary's order, as UTF-8;
-// what a word is (the program's word rule) is the receiver's to judge. It
+// made. The forms go to a FormReceiver as UTF-8, grouped by their first
+// character as far as the rules allow; what a word is (the program's word
+// rule) is the receiver's to judge, and it keeps the forms it takes. It
 // knows nothing of the window.
 namespace spelling {
 
@@ -27,8 +28,16 @@ std::string AffixFileFor(std::string_view path);
 
 class FormReceiver {
  public:
-  // A form; returning false ends the reading there.
-  virtual bool Form(std::string_view form) = 0;
+  static constexpr std::uint32_t kNotKept = 0xFFFFFFFF;
+  static constexpr std::uint32_t kStop = 0xFFFFFFFE;
+
+  // Takes a form: the number it is kept under (the receiver's own; below
+  // kStop), kNotKept when the receiver does not keep it, or kStop to end the
+  // reading there. A form not kept may come again.
+  virtual std::uint32_t Form(std::string_view form) = 0;
+  // The form kept under `number`, as kept; the reader compares a form with it
+  // to hand each form out once.
+  virtual std::string_view Kept(std::uint32_t number) const = 0;
   // Called every few thousand steps of work (lines read, forms made), so
   // that a window can serve its events; returning false ends the reading.
   virtual bool Serve() = 0;

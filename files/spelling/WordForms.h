@@ -3,6 +3,8 @@
 #include <cstddef>
 #include <string>
 #include <string_view>
+#include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "files/spelling/AffixRules.h"
@@ -47,7 +49,18 @@ class WordForms {
                    const Barred& barred, FormSink& sink);
 
  private:
-  using Rules = std::vector<std::uint32_t>;  // a class's rules, by index
+  // A class's rules (by index), filed by the character each needs at the
+  // edge of the word it applies to (the end for a suffix, the start for a
+  // prefix), so that a word meets only the rules that can fit it.
+  struct Rules {
+    std::vector<std::pair<char32_t, std::vector<std::uint32_t>>> byChar;  // sorted
+    std::vector<std::uint32_t> any;                                       // rules that fit any edge
+    std::vector<std::uint32_t> all;  // every rule, in the file's order
+    bool prefix = false;
+    // Calls `each` with every rule of the class that may apply to `word`.
+    template <typename Each>
+    void ForEach(std::string_view word, Each&& each) const;
+  };
 
   // The rules of the two-level side (suffixes; prefixes with COMPLEXPREFIXES)
   // and of the one-level side, of class `f`; null when there is none.
@@ -68,13 +81,14 @@ class WordForms {
   static constexpr std::uint32_t kNone = 0xFFFFFFFF;
 
   const AffixRules& rules_;
+  std::unordered_map<Flag, Rules> innerClasses_, outerClasses_;
   // For each rule, the classes its continuation names: two-level, one-level.
   std::vector<std::vector<const Rules*>> innerNext_, outerNext_;
   // The word's flags and one-level classes, while Make runs.
   const std::vector<Flag>* flags_ = nullptr;
   const Barred* barred_ = nullptr;
   std::vector<const Rules*> outerOfWord_;
-  std::vector<const Rules*> outerClasses_;
+  std::vector<const Rules*> combining_;  // WithOuter's classes
   std::size_t made_ = 0;
   std::string w1_, w2_, outer_;
 };
