@@ -75,6 +75,8 @@ class Reader {
     }
     ClassEnd();
     Finish();
+    std::stable_sort(rules_.problems.begin(), rules_.problems.end(),
+                     [](const AffixProblem& a, const AffixProblem& b) { return a.line < b.line; });
     return std::move(rules_);
   }
 
@@ -188,7 +190,7 @@ class Reader {
     const std::string_view kind = line.fields[0];
     const std::string_view flag = line.fields.size() < 2 ? "" : line.fields[1];
     if (open_ && open_->kind == kind && open_->flag == flag && open_->left > 0) {
-      --open_->left;
+      if (open_->left != kUncounted) --open_->left;
       ++open_->given;
       Rule(line, open_->cross);
       if (open_->left == 0) open_.reset();
