@@ -81,14 +81,54 @@ std::optional<Condition> Condition::Read(std::string_view utf8) {
   return condition;
 }
 
-std::optional<std::u32string> Condition::EdgeChars(bool end) const {
-  if (places_.empty()) return std::nullopt;
-  const Place& edge = end ? places_.back() : places_.front();
-  switch (edge.kind) {
+Condition::Edge Condition::EndOf(std::string_view word, int most) {
+  Edge edge;
+  most = std::min(most, Edge::kMost);
+  const char* begin = word.data();
+  const char* p = begin + word.size();
+  while (edge.count < most && p != begin) edge.chars[edge.count++] = Previous(begin, p);
+  edge.whole = p == begin;
+  edge.fromEnd = true;
+  return edge;
+}
+
+Condition::Edge Condition::StartOf(std::string_view word, int most) {
+  Edge edge;
+  most = std::min(most, Edge::kMost);
+  const char* p = word.data();
+  const char* end = p + word.size();
+  while (edge.count < most && p != end) {
+    std::size_t length;
+    char32_t c = text::NextChar(p, end, length);
+    if (c == text::kNotUtf8) c = 0xDC00u + static_cast<unsigned char>(*p);
+    edge.chars[edge.count++] = c;
+    p += length;
+  }
+  edge.whole = p == end;
+  return edge;
+}
+
+bool Condition::Fits(const Edge& edge) const {
+  const std::size_t n = places_.size();
+  if (n > static_cast<std::size_t>(edge.count)) return false;
+  // The edge runs from the word's edge inwards; for an end, so do the places
+  // read backwards. Which edge it is, the caller knows: a suffix's condition
+  // meets EndOf, a prefix's StartOf.
+  for (std::size_t i = 0; i < n; ++i) {
+    if (!places_[edge.fromEnd ? n - 1 - i : i].Fits(edge.chars[i])) return false;
+  }
+  return true;
+}
+
+std::optional<std::u32string> Condition::CharsAt(int k, bool end) const {
+  const int n = static_cast<int>(places_.size());
+  if (k >= n) return std::nullopt;
+  const Place& place = places_[static_cast<std::size_t>(end ? n - 1 - k : k)];
+  switch (place.kind) {
     case Place::Kind::one:
-      return std::u32string(1, edge.c);
+      return std::u32string(1, place.c);
     case Place::Kind::in:
-      return edge.chars;
+      return place.chars;
     default:
       return std::nullopt;
   }

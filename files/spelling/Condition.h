@@ -15,6 +15,19 @@ namespace spelling {
 
 class Condition {
  public:
+  // The first or the last characters of a word, read once for the many
+  // conditions the word meets: up to kMost, nearest the edge first.
+  struct Edge {
+    static constexpr int kMost = 8;
+    char32_t chars[kMost];
+    int count = 0;
+    bool whole = false;    // the word has no more characters than these
+    bool fromEnd = false;  // read from the end (EndOf)
+  };
+  // The first (last) `most` characters of `word`, at most Edge::kMost.
+  static Edge StartOf(std::string_view word, int most = Edge::kMost);
+  static Edge EndOf(std::string_view word, int most = Edge::kMost);
+
   // The condition written `utf8`; nullopt when a bracket is left open.
   static std::optional<Condition> Read(std::string_view utf8);
 
@@ -22,12 +35,23 @@ class Condition {
   // character each; a word shorter than the condition does not fit.
   bool FitsEnd(std::string_view word) const;
   bool FitsStart(std::string_view word) const;
+  // The same for `word` whose edge `edge` (EndOf or StartOf) was read before.
+  bool FitsEnd(std::string_view word, const Edge& edge) const {
+    if (places_.size() <= static_cast<std::size_t>(edge.count) || edge.whole) return Fits(edge);
+    return FitsEnd(word);
+  }
+  bool FitsStart(std::string_view word, const Edge& edge) const {
+    if (places_.size() <= static_cast<std::size_t>(edge.count) || edge.whole) return Fits(edge);
+    return FitsStart(word);
+  }
   // Whether every word fits (no places, or only dots).
   bool Always() const { return always_; }
-  // The characters the last place (`end`) or the first allows, so that rules
-  // can be filed by them; nullopt when it allows any but a few, or there is
-  // no place.
-  std::optional<std::u32string> EdgeChars(bool end) const;
+  // How many characters the condition reads.
+  int Places() const { return static_cast<int>(places_.size()); }
+  // The characters the place `k` places in from the end (`end`) or from the
+  // start allows, so that rules can be filed by them; nullopt when it allows
+  // any but a few, or there is no such place.
+  std::optional<std::u32string> CharsAt(int k, bool end) const;
 
  private:
   struct Place {
@@ -36,7 +60,10 @@ class Condition {
     std::u32string chars;  // for in and notIn
     bool Fits(char32_t x) const;
   };
-  std::vector<Place> places_;
+  // Whether the places nearest the edge fit `edge`, all of them within it.
+  bool Fits(const Edge& edge) const;
+
+  std::vector<Place> places_;  // as written, first to last
   bool always_ = true;
 };
 

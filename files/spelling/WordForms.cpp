@@ -1,6 +1,8 @@
 #include "files/spelling/WordForms.h"
 
 #include <algorithm>
+#include <cstring>
+#include <map>
 #include <optional>
 
 #include "text/Unicode.h"
@@ -8,40 +10,47 @@
 namespace spelling {
 namespace {
 
-// The first character of `word`, or its last (`end`); 0 for an empty word.
-char32_t EdgeChar(std::string_view word, bool end) {
-  if (word.empty()) return 0;
-  const char* begin = word.data();
-  const char* p = end ? begin + word.size() - 1 : begin;
-  if (end) {
-    for (int back = 0;
-         back < 3 && p > begin && text::IsContinuation(static_cast<unsigned char>(*p)); ++back) {
-      --p;
-    }
-  }
-  std::size_t length;
-  const char32_t c = text::NextChar(p, begin + word.size(), length);
-  if (c == text::kNotUtf8 || (end && p + length != begin + word.size())) {
-    // A byte that is not UTF-8 stands for itself, as in conditions.
-    return 0xDC00u + static_cast<unsigned char>(end ? word.back() : word.front());
-  }
-  return c;
+// The first two characters of `word`, or its last two (`end`), nearest the
+// edge first; 0 where the word has none.
+void EdgeChars(std::string_view word, bool end, char32_t& c0, char32_t& c1) {
+  const Condition::Edge edge = end ? Condition::EndOf(word, 2) : Condition::StartOf(word, 2);
+  c0 = edge.count > 0 ? edge.chars[0] : 0;
+  c1 = edge.count > 1 ? edge.chars[1] : 0;
+}
+
+std::uint64_t Key(char32_t c0, char32_t c1) {
+  return std::uint64_t{c0} << 32 | c1;
+}
+
+// The characters `rule` allows `k` places in from the edge it works at.
+std::optional<std::u32string> Allowed(const AffixRule& rule, int k) {
+  const Condition::Edge strip =
+      rule.prefix ? Condition::StartOf(rule.strip, k + 1) : Condition::EndOf(rule.strip, k + 1);
+  if (strip.count > k) return std::u32string(1, strip.chars[k]);
+  return rule.condition.CharsAt(k, !rule.prefix);
 }
 
 }  // namespace
 
 template <typename Each>
 void WordForms::Rules::ForEach(std::string_view word, Each&& each) const {
-  const char32_t c = EdgeChar(word, !prefix);
-  const auto at = std::lower_bound(byChar.begin(), byChar.end(), c,
-                                   [](const auto& filed, char32_t x) { return filed.first < x; });
-  if (at != byChar.end() && at->first == c) {
-    for (const std::uint32_t i : at->second) each(i);
+  char32_t c0, c1;
+  EdgeChars(word, !prefix, c0, c1);
+  for (const std::uint64_t key : {Key(c0, c1), Key(c0, kAnyNext)}) {
+    const auto at =
+        std::lower_bound(byChars.begin(), byChars.end(), key,
+                         [](const auto& filed, std::uint64_t k) { return filed.first < k; });
+    if (at != byChars.end() && at->first == key) {
+      for (const std::uint32_t i : at->second) each(i);
+    }
   }
   for (const std::uint32_t i : any) each(i);
 }
 
 WordForms::WordForms(const AffixRules& rules) : rules_(rules) {
+  for (const AffixRule& r : rules.rules) {
+    longestCondition_ = std::max(longestCondition_, r.condition.Places());
+  }
   for (const auto& [flag, classes] : rules.byFlag) {
     for (const bool prefixes : {true, false}) {
       const std::vector<std::uint32_t>& indices = prefixes ? classes.prefixes : classes.suffixes;
@@ -49,30 +58,26 @@ WordForms::WordForms(const AffixRules& rules) : rules_(rules) {
       Rules& filed = (prefixes != rules.complexPrefixes ? outerClasses_ : innerClasses_)[flag];
       filed.prefix = prefixes;
       filed.all = indices;
+      std::map<std::uint64_t, std::vector<std::uint32_t>> byChars;
       for (const std::uint32_t i : indices) {
         const AffixRule& rule = rules.rules[i];
-        std::optional<std::u32string> chars;
-        if (!rule.strip.empty()) {
-          chars = std::u32string(1, EdgeChar(rule.strip, !prefixes));
-        } else {
-          chars = rule.condition.EdgeChars(!prefixes);
-        }
-        if (!chars) {
+        const std::optional<std::u32string> first = Allowed(rule, 0);
+        if (!first) {
           filed.any.push_back(i);
           continue;
         }
-        for (const char32_t c : *chars) {
-          auto at = std::find_if(filed.byChar.begin(), filed.byChar.end(),
-                                 [c](const auto& x) { return x.first == c; });
-          if (at == filed.byChar.end()) {
-            filed.byChar.push_back({c, {}});
-            at = filed.byChar.end() - 1;
+        // Filed by two characters where the rule names both, and not too
+        // many pairs of them.
+        std::optional<std::u32string> next = Allowed(rule, 1);
+        if (next && first->size() * next->size() > 64) next.reset();
+        for (const char32_t c0 : *first) {
+          for (const char32_t c1 : next ? *next : std::u32string(1, Rules::kAnyNext)) {
+            std::vector<std::uint32_t>& at = byChars[Key(c0, c1)];
+            if (at.empty() || at.back() != i) at.push_back(i);
           }
-          if (at->second.empty() || at->second.back() != i) at->second.push_back(i);
         }
       }
-      std::sort(filed.byChar.begin(), filed.byChar.end(),
-                [](const auto& a, const auto& b) { return a.first < b.first; });
+      filed.byChars.assign(byChars.begin(), byChars.end());
     }
   }
   innerNext_.resize(rules.rules.size());
@@ -95,21 +100,34 @@ const WordForms::Rules* WordForms::Outer(Flag f) const {
   return it == outerClasses_.end() ? nullptr : &it->second;
 }
 
-bool WordForms::Apply(const AffixRule& rule, std::string_view word, std::string& out) const {
+bool WordForms::Apply(const AffixRule& rule, std::string_view word, const Edges& edges,
+                      std::string& out) const {
   const std::size_t strip = rule.strip.size();
   // Something of the word stays, unless FULLSTRIP lets the rule take it all.
   if (word.size() < strip || (word.size() == strip && !rules_.fullStrip)) return false;
+  const std::size_t kept = word.size() - strip;
+  // Where the stripped characters are: the first byte tells most rules apart.
+  const char* stripped = rule.prefix ? word.data() : word.data() + kept;
+  if (strip != 0 &&
+      (stripped[0] != rule.strip[0] || std::memcmp(stripped, rule.strip.data(), strip) != 0)) {
+    return false;
+  }
+  // A lone dot, the commonest condition, fits any word.
+  const int places = rule.condition.Places();
+  if (places != 0 && !(places == 1 && rule.condition.Always() && !word.empty())) {
+    const bool fits = rule.prefix ? rule.condition.FitsStart(word, edges.Start())
+                                  : rule.condition.FitsEnd(word, edges.End());
+    if (!fits) return false;
+  }
+  const std::size_t append = rule.append.size();
+  out.resize(kept + append);
+  char* to = out.data();
   if (rule.prefix) {
-    if (word.compare(0, strip, rule.strip) != 0 || !rule.condition.FitsStart(word)) return false;
-    out.assign(rule.append);
-    out.append(word.substr(strip));
+    std::memcpy(to, rule.append.data(), append);
+    std::memcpy(to + append, word.data() + strip, kept);
   } else {
-    if (word.compare(word.size() - strip, strip, rule.strip) != 0 ||
-        !rule.condition.FitsEnd(word)) {
-      return false;
-    }
-    out.assign(word.substr(0, word.size() - strip));
-    out.append(rule.append);
+    std::memcpy(to, word.data(), kept);
+    std::memcpy(to + kept, rule.append.data(), append);
   }
   return true;
 }
@@ -156,10 +174,11 @@ void WordForms::WithOuter(std::uint32_t r1, std::uint32_t r2, std::string_view w
   }
   const AffixRule* first = r1 == kNone ? nullptr : &rules_.rules[r1];
   const AffixRule* second = r2 == kNone ? nullptr : &rules_.rules[r2];
+  const Edges edges = EdgesOf(word);
   for (const Rules* c : combining_) {
     c->ForEach(word, [&](std::uint32_t i) {
       const AffixRule& p = rules_.rules[i];
-      if (!Combines(p, first, second) || !Apply(p, word, outer_)) return;
+      if (!Combines(p, first, second) || !Apply(p, word, edges, outer_)) return;
       ++made_;
       sink.Form(outer_);
     });
@@ -169,10 +188,12 @@ void WordForms::WithOuter(std::uint32_t r1, std::uint32_t r2, std::string_view w
 void WordForms::SecondLevel(std::uint32_t r1, std::string_view word, FormSink& sink) {
   const AffixRule& first = rules_.rules[r1];
   const bool alone = HasFlag(*flags_, first.flag) && !first.circumfix;
+  const Edges edges = EdgesOf(word);
   for (const Rules* c : innerNext_[r1]) {
     c->ForEach(word, [&](std::uint32_t i) {
       const AffixRule& second = rules_.rules[i];
-      if (second.barred || HasFlag(barred_->always, second.flag) || !Apply(second, word, w2_)) {
+      if (second.barred || HasFlag(barred_->always, second.flag) ||
+          !Apply(second, word, edges, w2_)) {
         return;
       }
       ++made_;
@@ -192,6 +213,7 @@ std::size_t WordForms::Make(std::string_view stem, const std::vector<Flag>& flag
   barred_ = &barred;
   made_ = 0;
   outerOfWord_.clear();
+  const Edges stemEdges = EdgesOf(stem);
   for (const Flag f : flags) {
     if (const Rules* c = Outer(f)) outerOfWord_.push_back(c);
   }
@@ -200,7 +222,9 @@ std::size_t WordForms::Make(std::string_view stem, const std::vector<Flag>& flag
     if (inner == nullptr) continue;
     inner->ForEach(stem, [&](std::uint32_t i) {
       const AffixRule& r1 = rules_.rules[i];
-      if (r1.barred || HasFlag(barred.always, r1.flag) || !Apply(r1, stem, w1_)) return;
+      if (r1.barred || HasFlag(barred.always, r1.flag) || !Apply(r1, stem, stemEdges, w1_)) {
+        return;
+      }
       ++made_;
       if (!r1.needAffix && !r1.circumfix) sink.Form(w1_);
       SecondLevel(i, w1_, sink);
@@ -218,18 +242,22 @@ std::size_t WordForms::Make(std::string_view stem, const std::vector<Flag>& flag
         if (inner == nullptr) continue;
         inner->ForEach(stem, [&](std::uint32_t i) {
           const AffixRule& r1 = rules_.rules[i];
-          if (r1.barred || !r1.cross || HasFlag(barred.always, r1.flag) || !Apply(r1, stem, w1_)) {
+          if (r1.barred || !r1.cross || HasFlag(barred.always, r1.flag) ||
+              !Apply(r1, stem, stemEdges, w1_)) {
             return;
           }
-          if (Combines(p, &r1, nullptr) && Apply(p, w1_, outer_)) {
+          const Edges w1Edges = EdgesOf(w1_);
+          if (Combines(p, &r1, nullptr) && Apply(p, w1_, w1Edges, outer_)) {
             ++made_;
             sink.Form(outer_);
           }
           for (const Rules* c2 : innerNext_[i]) {
             c2->ForEach(w1_, [&](std::uint32_t j) {
               const AffixRule& r2 = rules_.rules[j];
-              if (r2.barred || HasFlag(barred.always, r2.flag) || !Apply(r2, w1_, w2_)) return;
-              if (Combines(p, &r1, &r2) && Apply(p, w2_, outer_)) {
+              if (r2.barred || HasFlag(barred.always, r2.flag) || !Apply(r2, w1_, w1Edges, w2_)) {
+                return;
+              }
+              if (Combines(p, &r1, &r2) && Apply(p, w2_, EdgesOf(w2_), outer_)) {
                 ++made_;
                 sink.Form(outer_);
               }

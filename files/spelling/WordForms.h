@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -53,8 +54,11 @@ class WordForms {
   // edge of the word it applies to (the end for a suffix, the start for a
   // prefix), so that a word meets only the rules that can fit it.
   struct Rules {
-    std::vector<std::pair<char32_t, std::vector<std::uint32_t>>> byChar;  // sorted
-    std::vector<std::uint32_t> any;                                       // rules that fit any edge
+    // By the edge character and the one next to it, or kAnyNext for rules
+    // that need only the first; sorted.
+    static constexpr char32_t kAnyNext = 0xFFFFFFFF;
+    std::vector<std::pair<std::uint64_t, std::vector<std::uint32_t>>> byChars;
+    std::vector<std::uint32_t> any;  // rules that fit any edge
     std::vector<std::uint32_t> all;  // every rule, in the file's order
     bool prefix = false;
     // Calls `each` with every rule of the class that may apply to `word`.
@@ -66,8 +70,31 @@ class WordForms {
   // and of the one-level side, of class `f`; null when there is none.
   const Rules* Inner(Flag f) const;
   const Rules* Outer(Flag f) const;
-  // Writes `rule` applied to `word` to `out`; false when it does not apply.
-  bool Apply(const AffixRule& rule, std::string_view word, std::string& out) const;
+  // The two edges of a word, each read once, when a rule first needs it,
+  // for all the rules the word meets: as many characters as the longest
+  // condition reads.
+  class Edges {
+   public:
+    Edges(std::string_view word, int most) : word_(word), most_(most) {}
+    const Condition::Edge& Start() const {
+      if (!start_) start_ = Condition::StartOf(word_, most_);
+      return *start_;
+    }
+    const Condition::Edge& End() const {
+      if (!end_) end_ = Condition::EndOf(word_, most_);
+      return *end_;
+    }
+
+   private:
+    std::string_view word_;
+    int most_;
+    mutable std::optional<Condition::Edge> start_, end_;
+  };
+  Edges EdgesOf(std::string_view word) const { return Edges(word, longestCondition_); }
+  // Writes `rule` applied to `word` (with edges `edges`) to `out`; false when
+  // it does not apply.
+  bool Apply(const AffixRule& rule, std::string_view word, const Edges& edges,
+             std::string& out) const;
   // Whether one-level rule `p` makes a word on its own with the two-level
   // rules `r1` and `r2` (either may be null) on the word being made.
   bool Combines(const AffixRule& p, const AffixRule* r1, const AffixRule* r2) const;
@@ -81,6 +108,7 @@ class WordForms {
   static constexpr std::uint32_t kNone = 0xFFFFFFFF;
 
   const AffixRules& rules_;
+  int longestCondition_ = 0;  // the most places of any rule's condition
   std::unordered_map<Flag, Rules> innerClasses_, outerClasses_;
   // For each rule, the classes its continuation names: two-level, one-level.
   std::vector<std::vector<const Rules*>> innerNext_, outerNext_;
