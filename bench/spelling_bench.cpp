@@ -5,12 +5,14 @@
 //
 // Each load is timed whole (reading both files, making the forms, the word
 // rule, grouping); `first_ms` is the first load in this process, the others
-// are warm. Run with --benchmark_repetitions for a spread, and in fresh
-// processes with bench/fresh.sh for first loads.
+// are warm; the CPU column is the load's processor time. Run with
+// --benchmark_repetitions for a spread, and in fresh processes with
+// bench/fresh.sh for first loads.
 
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <spawn.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -55,9 +57,12 @@ void LoadPair(benchmark::State& state, const std::string& base) {
   state.counters["first_ms"] = firstMs;
 }
 
-// unmunch DIC AFF > file, its own messages to /dev/null.
+// unmunch DIC AFF > file, its own messages to /dev/null. `cpu_ms` is the
+// processor time unmunch itself took, the figure to hold a load's CPU time
+// beside on a busy machine.
 void Unmunch(benchmark::State& state, const std::string& base) {
   const std::string out = "/tmp/tarnwick-unmunch-" + std::to_string(getpid());
+  double cpuMs = 0;
   for (auto _ : state) {
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
@@ -71,10 +76,14 @@ void Unmunch(benchmark::State& state, const std::string& base) {
       break;
     }
     int status;
-    waitpid(pid, &status, 0);
+    struct rusage usage {};
+    wait4(pid, &status, 0, &usage);
+    cpuMs += (usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) * 1e3 +
+             (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e3;
     posix_spawn_file_actions_destroy(&actions);
   }
   unlink(out.c_str());
+  state.counters["cpu_ms"] = benchmark::Counter(cpuMs, benchmark::Counter::kAvgIterations);
 }
 
 }  // namespace

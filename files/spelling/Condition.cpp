@@ -42,20 +42,6 @@ char32_t Previous(const char* begin, const char*& p) {
 
 }  // namespace
 
-bool Condition::Place::Fits(char32_t x) const {
-  switch (kind) {
-    case Kind::any:
-      return true;
-    case Kind::one:
-      return x == c;
-    case Kind::in:
-      return chars.find(x) != std::u32string::npos;
-    case Kind::notIn:
-      return chars.find(x) == std::u32string::npos;
-  }
-  return false;
-}
-
 std::optional<Condition> Condition::Read(std::string_view utf8) {
   Condition condition;
   const std::u32string chars = Chars(utf8);
@@ -81,45 +67,6 @@ std::optional<Condition> Condition::Read(std::string_view utf8) {
   return condition;
 }
 
-Condition::Edge Condition::EndOf(std::string_view word, int most) {
-  Edge edge;
-  most = std::min(most, Edge::kMost);
-  const char* begin = word.data();
-  const char* p = begin + word.size();
-  while (edge.count < most && p != begin) edge.chars[edge.count++] = Previous(begin, p);
-  edge.whole = p == begin;
-  edge.fromEnd = true;
-  return edge;
-}
-
-Condition::Edge Condition::StartOf(std::string_view word, int most) {
-  Edge edge;
-  most = std::min(most, Edge::kMost);
-  const char* p = word.data();
-  const char* end = p + word.size();
-  while (edge.count < most && p != end) {
-    std::size_t length;
-    char32_t c = text::NextChar(p, end, length);
-    if (c == text::kNotUtf8) c = 0xDC00u + static_cast<unsigned char>(*p);
-    edge.chars[edge.count++] = c;
-    p += length;
-  }
-  edge.whole = p == end;
-  return edge;
-}
-
-bool Condition::Fits(const Edge& edge) const {
-  const std::size_t n = places_.size();
-  if (n > static_cast<std::size_t>(edge.count)) return false;
-  // The edge runs from the word's edge inwards; for an end, so do the places
-  // read backwards. Which edge it is, the caller knows: a suffix's condition
-  // meets EndOf, a prefix's StartOf.
-  for (std::size_t i = 0; i < n; ++i) {
-    if (!places_[edge.fromEnd ? n - 1 - i : i].Fits(edge.chars[i])) return false;
-  }
-  return true;
-}
-
 std::optional<std::u32string> Condition::CharsAt(int k, bool end) const {
   const int n = static_cast<int>(places_.size());
   if (k >= n) return std::nullopt;
@@ -134,27 +81,38 @@ std::optional<std::u32string> Condition::CharsAt(int k, bool end) const {
   }
 }
 
-bool Condition::FitsEnd(std::string_view word) const {
-  const char* begin = word.data();
-  const char* p = begin + word.size();
-  for (auto place = places_.rbegin(); place != places_.rend(); ++place) {
-    if (p == begin) return false;
-    const char32_t c = Previous(begin, p);
-    if (!place->Fits(c)) return false;
+bool Condition::Edge::Next() {
+  if (count_ == kMost) return false;
+  if (fromEnd_) {
+    if (at_ == begin_) return false;
+    chars_[count_++] = Previous(begin_, at_);
+    return true;
   }
+  if (at_ == end_) return false;
+  std::size_t length;
+  char32_t c = text::NextChar(at_, end_, length);
+  if (c == text::kNotUtf8) c = 0xDC00u + static_cast<unsigned char>(*at_);
+  chars_[count_++] = c;
+  at_ += length;
   return true;
 }
 
-bool Condition::FitsStart(std::string_view word) const {
-  const char* p = word.data();
-  const char* end = p + word.size();
-  for (const Place& place : places_) {
-    if (p == end) return false;
-    std::size_t length;
-    char32_t c = text::NextChar(p, end, length);
-    if (c == text::kNotUtf8) c = 0xDC00u + static_cast<unsigned char>(*p);
-    if (!place.Fits(c)) return false;
-    p += length;
+bool Condition::Fits(Edge& edge, bool fromEnd) const {
+  const int n = static_cast<int>(places_.size());
+  if (n > Edge::kMost) {
+    // Longer than an edge keeps: the word's characters, all of them.
+    const std::u32string chars = Chars(edge.Word());
+    if (chars.size() < static_cast<std::size_t>(n)) return false;
+    for (int i = 0; i < n; ++i) {
+      const std::size_t at = fromEnd ? chars.size() - static_cast<std::size_t>(n - i) : i;
+      if (!places_[static_cast<std::size_t>(i)].Fits(chars[at])) return false;
+    }
+    return true;
+  }
+  for (int i = 0; i < n; ++i) {
+    const char32_t c = edge.At(i);
+    if (c == Edge::kPast) return false;
+    if (!places_[static_cast<std::size_t>(fromEnd ? n - 1 - i : i)].Fits(c)) return false;
   }
   return true;
 }

@@ -15,35 +15,52 @@ namespace spelling {
 
 class Condition {
  public:
-  // The first or the last characters of a word, read once for the many
-  // conditions the word meets: up to kMost, nearest the edge first.
-  struct Edge {
-    static constexpr int kMost = 8;
-    char32_t chars[kMost];
-    int count = 0;
-    bool whole = false;    // the word has no more characters than these
-    bool fromEnd = false;  // read from the end (EndOf)
+  // The characters of a word read from one edge inwards, each decoded when a
+  // condition first asks for it and kept for the next condition.
+  class Edge {
+   public:
+    static constexpr char32_t kPast = 0xFFFFFFFF;  // no character there
+    static constexpr int kMost = 16;               // characters kept
+    Edge(std::string_view word, bool fromEnd)
+        : begin_(word.data()),
+          end_(word.data() + word.size()),
+          at_(fromEnd ? end_ : begin_),
+          fromEnd_(fromEnd) {}
+    // Character `i` from the edge (0 nearest it; below kMost), or kPast.
+    char32_t At(int i) {
+      while (count_ <= i) {
+        if (!Next()) return kPast;
+      }
+      return chars_[i];
+    }
+    std::string_view Word() const { return {begin_, static_cast<std::size_t>(end_ - begin_)}; }
+
+   private:
+    bool Next();
+    const char* begin_;
+    const char* end_;
+    const char* at_;  // where the next character starts (or ends, from the end)
+    bool fromEnd_;
+    int count_ = 0;
+    char32_t chars_[kMost];
   };
-  // The first (last) `most` characters of `word`, at most Edge::kMost.
-  static Edge StartOf(std::string_view word, int most = Edge::kMost);
-  static Edge EndOf(std::string_view word, int most = Edge::kMost);
 
   // The condition written `utf8`; nullopt when a bracket is left open.
   static std::optional<Condition> Read(std::string_view utf8);
 
   // Whether the last (first) characters of `word` fit the places, one
   // character each; a word shorter than the condition does not fit.
-  bool FitsEnd(std::string_view word) const;
-  bool FitsStart(std::string_view word) const;
-  // The same for `word` whose edge `edge` (EndOf or StartOf) was read before.
-  bool FitsEnd(std::string_view word, const Edge& edge) const {
-    if (places_.size() <= static_cast<std::size_t>(edge.count) || edge.whole) return Fits(edge);
-    return FitsEnd(word);
+  bool FitsEnd(std::string_view word) const {
+    Edge edge(word, true);
+    return Fits(edge, true);
   }
-  bool FitsStart(std::string_view word, const Edge& edge) const {
-    if (places_.size() <= static_cast<std::size_t>(edge.count) || edge.whole) return Fits(edge);
-    return FitsStart(word);
+  bool FitsStart(std::string_view word) const {
+    Edge edge(word, false);
+    return Fits(edge, false);
   }
+  // The same for a word whose edge is being read for several conditions:
+  // from the end (`fromEnd`) or from the start.
+  bool Fits(Edge& edge, bool fromEnd) const;
   // Whether every word fits (no places, or only dots).
   bool Always() const { return always_; }
   // How many characters the condition reads.
@@ -58,10 +75,26 @@ class Condition {
     enum class Kind : std::uint8_t { any, one, in, notIn } kind;
     char32_t c;            // for one
     std::u32string chars;  // for in and notIn
-    bool Fits(char32_t x) const;
+    bool Fits(char32_t x) const {
+      switch (kind) {
+        case Kind::any:
+          return true;
+        case Kind::one:
+          return x == c;
+        case Kind::in:
+          for (const char32_t y : chars) {
+            if (x == y) return true;
+          }
+          return false;
+        case Kind::notIn:
+          for (const char32_t y : chars) {
+            if (x == y) return false;
+          }
+          return true;
+      }
+      return false;
+    }
   };
-  // Whether the places nearest the edge fit `edge`, all of them within it.
-  bool Fits(const Edge& edge) const;
 
   std::vector<Place> places_;  // as written, first to last
   bool always_ = true;

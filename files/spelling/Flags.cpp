@@ -55,8 +55,4 @@ Flag ReadFlag(std::string_view field, FlagFormat format) {
   return flags.empty() ? 0 : flags.front();
 }
 
-bool HasFlag(const std::vector<Flag>& flags, Flag f) {
-  return f != 0 && std::binary_search(flags.begin(), flags.end(), f);
-}
-
 }  // namespace spelling

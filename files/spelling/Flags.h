@@ -1,5 +1,6 @@
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <string_view>
 #include <vector>
@@ -22,6 +23,15 @@ void ReadFlags(std::string_view field, FlagFormat format, std::vector<Flag>& out
 Flag ReadFlag(std::string_view field, FlagFormat format);
 
 // Whether the sorted flags `flags` hold `f`.
-bool HasFlag(const std::vector<Flag>& flags, Flag f);
+inline bool HasFlag(const std::vector<Flag>& flags, Flag f) {
+  if (flags.empty() || f == 0) return false;
+  if (flags.size() <= 8) {
+    for (const Flag x : flags) {
+      if (x == f) return true;
+    }
+    return false;
+  }
+  return std::binary_search(flags.begin(), flags.end(), f);
+}
 
 }  // namespace spelling

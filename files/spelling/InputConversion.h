@@ -22,11 +22,15 @@ class InputConversion {
   void Add(std::string from, std::string to);
   bool Empty() const { return from_.empty(); }
   // Whether the table would change `form`.
-  bool Changes(std::string_view form) const;
+  bool Changes(std::string_view form) const { return !from_.empty() && ChangesSome(form); }
 
  private:
+  bool ChangesSome(std::string_view form) const;
+
   std::vector<std::string> from_;
   std::array<bool, 256> firstByte_{};  // bytes that begin a pattern
+  int firstBytes_ = 0;                 // how many such bytes
+  char onlyFirst_ = 0;                 // the one, when there is one
 };
 
 }  // namespace spelling

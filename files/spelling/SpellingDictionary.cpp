@@ -152,7 +152,7 @@ class Reading final : public FormSink {
 
   // Hands out the forms of the entry on line `ordinal`.
   void Make(std::uint32_t ordinal) {
-    const Entry entry = SplitLine(lines_[ordinal]);
+    const Entry entry = lines_[ordinal].Get();
     if (entry.word.empty() || !Stem(entry)) return;
     rules_.ReadFlagField(entry.flags, flags_);
     const bool refused = rules_.Refused(flags_) || rules_.OnlyInCompound(flags_);
@@ -178,9 +178,9 @@ class Reading final : public FormSink {
     bool grouped = true;
     const bool read = ForEachLine(text, [&](std::string_view line) {
       const Entry entry = SplitLine(line);
-      const char32_t first = entry.word.empty() || !Stem(entry) ? 0 : FirstChar(stem_);
+      const char32_t first = FirstChar(entry);
       grouped = grouped && (firsts.empty() || first >= firsts.back());
-      lines_.push_back(line);
+      lines_.push_back(Line::Of(entry));
       firsts.push_back(first);
       return Step();
     });
@@ -199,6 +199,19 @@ class Reading final : public FormSink {
       if (i % 65536 == 0 && !Step()) return false;
     }
     return true;
+  }
+
+  // The first character of an entry's word, read from its first bytes (or,
+  // when characters are ignored, from the whole word); 0 for none.
+  char32_t FirstChar(const Entry& entry) {
+    if (entry.word.empty()) return 0;
+    if (rules_.ignore.Empty() && !rules_.charset.IsUtf8()) {
+      stem_.clear();
+      rules_.charset.AppendUtf8(stem_, entry.word.substr(0, 1));
+      return FirstChar(stem_);
+    }
+    if (rules_.ignore.Empty()) return FirstChar(entry.word);
+    return Stem(entry) ? FirstChar(stem_) : 0;
   }
 
   static char32_t FirstChar(std::string_view word) {
@@ -264,7 +277,7 @@ class Reading final : public FormSink {
   // they bar classes from the later entries of their words (Blocked).
   bool FindBlocked() {
     for (std::uint32_t ordinal = 0; ordinal < lines_.size(); ++ordinal) {
-      const Entry entry = SplitLine(lines_[ordinal]);
+      const Entry entry = lines_[ordinal].Get();
       if (!entry.word.empty() && !entry.flags.empty()) {
         rules_.ReadFlagField(entry.flags, flags_);
         const bool forbidden = rules_.Refused(flags_);
@@ -292,8 +305,27 @@ class Reading final : public FormSink {
   static constexpr std::size_t kBatch = 64;
   std::vector<Pending> pending_;
   std::string pendingChars_;
-  std::vector<std::string_view> lines_;  // the entries' lines, in the file's order
-  std::vector<std::uint32_t> order_;     // the order to take them in (Order)
+  // An entry as SplitLine found it, kept small: the flags follow the word
+  // and its slash.
+  struct Line {
+    const char* word;
+    std::uint32_t wordSize, flagsSize;
+    bool escaped;
+    static Line Of(const Entry& e) {
+      return {e.word.data(), static_cast<std::uint32_t>(e.word.size()),
+              static_cast<std::uint32_t>(e.flags.size()), e.escaped};
+    }
+    Entry Get() const {
+      Entry e;
+      e.word = {word, wordSize};
+      e.flags =
+          flagsSize == 0 ? std::string_view() : std::string_view(word + wordSize + 1, flagsSize);
+      e.escaped = escaped;
+      return e;
+    }
+  };
+  std::vector<Line> lines_;           // the entries, in the file's order
+  std::vector<std::uint32_t> order_;  // the order to take them in (Order)
   std::string stem_;
   std::vector<Flag> flags_;
   WordForms::Barred barred_;  // classes the entry makes no forms with

@@ -10,32 +10,25 @@
 namespace spelling {
 namespace {
 
-// The first two characters of `word`, or its last two (`end`), nearest the
-// edge first; 0 where the word has none.
-void EdgeChars(std::string_view word, bool end, char32_t& c0, char32_t& c1) {
-  const Condition::Edge edge = end ? Condition::EndOf(word, 2) : Condition::StartOf(word, 2);
-  c0 = edge.count > 0 ? edge.chars[0] : 0;
-  c1 = edge.count > 1 ? edge.chars[1] : 0;
-}
-
 std::uint64_t Key(char32_t c0, char32_t c1) {
   return std::uint64_t{c0} << 32 | c1;
 }
 
 // The characters `rule` allows `k` places in from the edge it works at.
 std::optional<std::u32string> Allowed(const AffixRule& rule, int k) {
-  const Condition::Edge strip =
-      rule.prefix ? Condition::StartOf(rule.strip, k + 1) : Condition::EndOf(rule.strip, k + 1);
-  if (strip.count > k) return std::u32string(1, strip.chars[k]);
+  Condition::Edge strip(rule.strip, !rule.prefix);
+  const char32_t c = strip.At(k);
+  if (c != Condition::Edge::kPast) return std::u32string(1, c);
   return rule.condition.CharsAt(k, !rule.prefix);
 }
 
 }  // namespace
 
 template <typename Each>
-void WordForms::Rules::ForEach(std::string_view word, Each&& each) const {
-  char32_t c0, c1;
-  EdgeChars(word, !prefix, c0, c1);
+void WordForms::Rules::ForEach(Edges& edges, Each&& each) const {
+  Condition::Edge& edge = prefix ? edges.Start() : edges.End();
+  const char32_t c0 = edge.At(0) == Condition::Edge::kPast ? 0 : edge.At(0);
+  const char32_t c1 = edge.At(1) == Condition::Edge::kPast ? 0 : edge.At(1);
   for (const std::uint64_t key : {Key(c0, c1), Key(c0, kAnyNext)}) {
     const auto at =
         std::lower_bound(byChars.begin(), byChars.end(), key,
@@ -48,9 +41,6 @@ void WordForms::Rules::ForEach(std::string_view word, Each&& each) const {
 }
 
 WordForms::WordForms(const AffixRules& rules) : rules_(rules) {
-  for (const AffixRule& r : rules.rules) {
-    longestCondition_ = std::max(longestCondition_, r.condition.Places());
-  }
   for (const auto& [flag, classes] : rules.byFlag) {
     for (const bool prefixes : {true, false}) {
       const std::vector<std::uint32_t>& indices = prefixes ? classes.prefixes : classes.suffixes;
@@ -100,7 +90,7 @@ const WordForms::Rules* WordForms::Outer(Flag f) const {
   return it == outerClasses_.end() ? nullptr : &it->second;
 }
 
-bool WordForms::Apply(const AffixRule& rule, std::string_view word, const Edges& edges,
+bool WordForms::Apply(const AffixRule& rule, std::string_view word, Edges& edges,
                       std::string& out) const {
   const std::size_t strip = rule.strip.size();
   // Something of the word stays, unless FULLSTRIP lets the rule take it all.
@@ -115,8 +105,8 @@ bool WordForms::Apply(const AffixRule& rule, std::string_view word, const Edges&
   // A lone dot, the commonest condition, fits any word.
   const int places = rule.condition.Places();
   if (places != 0 && !(places == 1 && rule.condition.Always() && !word.empty())) {
-    const bool fits = rule.prefix ? rule.condition.FitsStart(word, edges.Start())
-                                  : rule.condition.FitsEnd(word, edges.End());
+    const bool fits = rule.prefix ? rule.condition.Fits(edges.Start(), false)
+                                  : rule.condition.Fits(edges.End(), true);
     if (!fits) return false;
   }
   const std::size_t append = rule.append.size();
@@ -174,9 +164,9 @@ void WordForms::WithOuter(std::uint32_t r1, std::uint32_t r2, std::string_view w
   }
   const AffixRule* first = r1 == kNone ? nullptr : &rules_.rules[r1];
   const AffixRule* second = r2 == kNone ? nullptr : &rules_.rules[r2];
-  const Edges edges = EdgesOf(word);
+  Edges edges(word);
   for (const Rules* c : combining_) {
-    c->ForEach(word, [&](std::uint32_t i) {
+    c->ForEach(edges, [&](std::uint32_t i) {
       const AffixRule& p = rules_.rules[i];
       if (!Combines(p, first, second) || !Apply(p, word, edges, outer_)) return;
       ++made_;
@@ -188,9 +178,9 @@ void WordForms::WithOuter(std::uint32_t r1, std::uint32_t r2, std::string_view w
 void WordForms::SecondLevel(std::uint32_t r1, std::string_view word, FormSink& sink) {
   const AffixRule& first = rules_.rules[r1];
   const bool alone = HasFlag(*flags_, first.flag) && !first.circumfix;
-  const Edges edges = EdgesOf(word);
+  Edges edges(word);
   for (const Rules* c : innerNext_[r1]) {
-    c->ForEach(word, [&](std::uint32_t i) {
+    c->ForEach(edges, [&](std::uint32_t i) {
       const AffixRule& second = rules_.rules[i];
       if (second.barred || HasFlag(barred_->always, second.flag) ||
           !Apply(second, word, edges, w2_)) {
@@ -213,14 +203,14 @@ std::size_t WordForms::Make(std::string_view stem, const std::vector<Flag>& flag
   barred_ = &barred;
   made_ = 0;
   outerOfWord_.clear();
-  const Edges stemEdges = EdgesOf(stem);
+  Edges stemEdges(stem);
   for (const Flag f : flags) {
     if (const Rules* c = Outer(f)) outerOfWord_.push_back(c);
   }
   for (const Flag f : flags) {
     const Rules* inner = Inner(f);
     if (inner == nullptr) continue;
-    inner->ForEach(stem, [&](std::uint32_t i) {
+    inner->ForEach(stemEdges, [&](std::uint32_t i) {
       const AffixRule& r1 = rules_.rules[i];
       if (r1.barred || HasFlag(barred.always, r1.flag) || !Apply(r1, stem, stemEdges, w1_)) {
         return;
@@ -240,24 +230,25 @@ std::size_t WordForms::Make(std::string_view stem, const std::vector<Flag>& flag
       for (const Flag g : p.more) {
         const Rules* inner = HasFlag(flags, g) ? nullptr : Inner(g);
         if (inner == nullptr) continue;
-        inner->ForEach(stem, [&](std::uint32_t i) {
+        inner->ForEach(stemEdges, [&](std::uint32_t i) {
           const AffixRule& r1 = rules_.rules[i];
           if (r1.barred || !r1.cross || HasFlag(barred.always, r1.flag) ||
               !Apply(r1, stem, stemEdges, w1_)) {
             return;
           }
-          const Edges w1Edges = EdgesOf(w1_);
+          Edges w1Edges(w1_);
           if (Combines(p, &r1, nullptr) && Apply(p, w1_, w1Edges, outer_)) {
             ++made_;
             sink.Form(outer_);
           }
           for (const Rules* c2 : innerNext_[i]) {
-            c2->ForEach(w1_, [&](std::uint32_t j) {
+            c2->ForEach(w1Edges, [&](std::uint32_t j) {
               const AffixRule& r2 = rules_.rules[j];
               if (r2.barred || HasFlag(barred.always, r2.flag) || !Apply(r2, w1_, w1Edges, w2_)) {
                 return;
               }
-              if (Combines(p, &r1, &r2) && Apply(p, w2_, EdgesOf(w2_), outer_)) {
+              Edges w2Edges(w2_);
+              if (Combines(p, &r1, &r2) && Apply(p, w2_, w2Edges, outer_)) {
                 ++made_;
                 sink.Form(outer_);
               }

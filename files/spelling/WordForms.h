@@ -50,6 +50,16 @@ class WordForms {
                    const Barred& barred, FormSink& sink);
 
  private:
+  // The two edges of a word, each read as far as the rules it meets ask, once.
+  class Edges {
+   public:
+    explicit Edges(std::string_view word) : start_(word, false), end_(word, true) {}
+    Condition::Edge& Start() { return start_; }
+    Condition::Edge& End() { return end_; }
+
+   private:
+    Condition::Edge start_, end_;
+  };
   // A class's rules (by index), filed by the character each needs at the
   // edge of the word it applies to (the end for a suffix, the start for a
   // prefix), so that a word meets only the rules that can fit it.
@@ -61,40 +71,19 @@ class WordForms {
     std::vector<std::uint32_t> any;  // rules that fit any edge
     std::vector<std::uint32_t> all;  // every rule, in the file's order
     bool prefix = false;
-    // Calls `each` with every rule of the class that may apply to `word`.
+    // Calls `each` with every rule of the class that may apply to the word
+    // whose edges are `edges`.
     template <typename Each>
-    void ForEach(std::string_view word, Each&& each) const;
+    void ForEach(Edges& edges, Each&& each) const;
   };
 
   // The rules of the two-level side (suffixes; prefixes with COMPLEXPREFIXES)
   // and of the one-level side, of class `f`; null when there is none.
   const Rules* Inner(Flag f) const;
   const Rules* Outer(Flag f) const;
-  // The two edges of a word, each read once, when a rule first needs it,
-  // for all the rules the word meets: as many characters as the longest
-  // condition reads.
-  class Edges {
-   public:
-    Edges(std::string_view word, int most) : word_(word), most_(most) {}
-    const Condition::Edge& Start() const {
-      if (!start_) start_ = Condition::StartOf(word_, most_);
-      return *start_;
-    }
-    const Condition::Edge& End() const {
-      if (!end_) end_ = Condition::EndOf(word_, most_);
-      return *end_;
-    }
-
-   private:
-    std::string_view word_;
-    int most_;
-    mutable std::optional<Condition::Edge> start_, end_;
-  };
-  Edges EdgesOf(std::string_view word) const { return Edges(word, longestCondition_); }
   // Writes `rule` applied to `word` (with edges `edges`) to `out`; false when
   // it does not apply.
-  bool Apply(const AffixRule& rule, std::string_view word, const Edges& edges,
-             std::string& out) const;
+  bool Apply(const AffixRule& rule, std::string_view word, Edges& edges, std::string& out) const;
   // Whether one-level rule `p` makes a word on its own with the two-level
   // rules `r1` and `r2` (either may be null) on the word being made.
   bool Combines(const AffixRule& p, const AffixRule* r1, const AffixRule* r2) const;
@@ -108,7 +97,6 @@ class WordForms {
   static constexpr std::uint32_t kNone = 0xFFFFFFFF;
 
   const AffixRules& rules_;
-  int longestCondition_ = 0;  // the most places of any rule's condition
   std::unordered_map<Flag, Rules> innerClasses_, outerClasses_;
   // For each rule, the classes its continuation names: two-level, one-level.
   std::vector<std::vector<const Rules*>> innerNext_, outerNext_;
