@@ -357,29 +357,20 @@ SpellingRead ReadSpellingDictionaryText(std::string_view affBytes, std::string_v
 SpellingRead ReadSpellingDictionary(const std::string& dicPath, const std::string& affPath,
                                     FormReceiver& to) {
   SpellingRead read;
-  const auto serve = [&to] { return to.Serve(); };
-  const WholeFile aff = ReadWholeFile(affPath, serve);
-  if (aff.stopped) {
-    read.outcome = SpellingRead::Outcome::stopped;
+  const WholeFile aff(affPath);
+  if (aff.Error() != 0) {
+    read.outcome = aff.Error() == ENOENT ? SpellingRead::Outcome::affixMissing
+                                         : SpellingRead::Outcome::affixUnreadable;
+    read.reason = aff.Reason();
     return read;
   }
-  if (aff.error != 0) {
-    read.outcome = aff.error == ENOENT ? SpellingRead::Outcome::affixMissing
-                                       : SpellingRead::Outcome::affixUnreadable;
-    read.reason = aff.reason;
-    return read;
-  }
-  const WholeFile dic = ReadWholeFile(dicPath, serve);
-  if (dic.stopped) {
-    read.outcome = SpellingRead::Outcome::stopped;
-    return read;
-  }
-  if (dic.error != 0) {
+  const WholeFile dic(dicPath);
+  if (dic.Error() != 0) {
     read.outcome = SpellingRead::Outcome::dictionaryUnreadable;
-    read.reason = dic.reason;
+    read.reason = dic.Reason();
     return read;
   }
-  return ReadSpellingDictionaryText(aff.bytes, dic.bytes, to);
+  return ReadSpellingDictionaryText(aff.Bytes(), dic.Bytes(), to);
 }
 
 }  // namespace spelling

@@ -1,6 +1,7 @@
 #include "files/spelling/WholeFile.h"
 
 #include <fcntl.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -9,18 +10,16 @@
 
 namespace spelling {
 
-WholeFile ReadWholeFile(const std::string& path, const std::function<bool()>& serve) {
-  constexpr std::size_t kBlock = std::size_t{1} << 20;
-  WholeFile file;
-  const auto fail = [&file](int error, const char* reason = nullptr) {
-    file.error = error;
-    file.reason = reason != nullptr ? reason : std::strerror(error);
+WholeFile::WholeFile(const std::string& path) {
+  const auto fail = [this](int error, const char* reason = nullptr) {
+    error_ = error;
+    reason_ = reason != nullptr ? reason : std::strerror(error);
   };
   // Not blocking: opening a pipe with no writer would otherwise hang.
   const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
   if (fd < 0) {
     fail(errno);
-    return file;
+    return;
   }
   struct stat st {};
   if (fstat(fd, &st) != 0) {
@@ -29,27 +28,25 @@ WholeFile ReadWholeFile(const std::string& path, const std::function<bool()>& se
     fail(EISDIR);
   } else if (!S_ISREG(st.st_mode)) {
     fail(EINVAL, "it is not a regular file");
-  } else {
-    file.bytes.reserve(static_cast<std::size_t>(st.st_size));
-    for (;;) {
-      const std::size_t at = file.bytes.size();
-      file.bytes.resize(at + kBlock);
-      const ssize_t n = read(fd, file.bytes.data() + at, kBlock);
-      file.bytes.resize(at + (n > 0 ? static_cast<std::size_t>(n) : 0));
-      if (n < 0) {
-        if (errno == EINTR) continue;
-        fail(errno);
-        break;
-      }
-      if (n == 0) break;
-      if (serve && !serve()) {
-        file.stopped = true;
-        break;
-      }
+  } else if (st.st_size > 0) {
+    void* p = mmap(nullptr, static_cast<std::size_t>(st.st_size), PROT_READ, MAP_PRIVATE, fd, 0);
+    if (p == MAP_FAILED) {
+      fail(errno);
+    } else {
+      data_ = static_cast<const char*>(p);
+      size_ = static_cast<std::size_t>(st.st_size);
+      mapped_ = true;
+      // A file that cannot be read fails here rather than with a signal
+      // later: its first page is asked for now.
+      char first;
+      if (pread(fd, &first, 1, 0) < 0) fail(errno);
     }
   }
   close(fd);
-  return file;
+}
+
+WholeFile::~WholeFile() {
+  if (mapped_) munmap(const_cast<char*>(data_), size_);
 }
 
 }  // namespace spelling

@@ -2,20 +2,31 @@
 
 #include <functional>
 #include <string>
+#include <string_view>
 
-// WholeFile: a whole file read into memory, a block at a time, with a call of
-// `serve` between blocks so that a window is served while a large or slow
-// file comes in. Only regular files are read (a pipe or a device could block
-// or never end). Errors are returned, never thrown.
+// WholeFile: a whole file's bytes, mapped from the system's file cache
+// rather than copied: reading a spelling dictionary then costs no fresh
+// memory of its own. Only regular files are taken (a pipe or a device could
+// block or never end). Errors are returned, never thrown.
 namespace spelling {
 
-struct WholeFile {
-  std::string bytes;
-  int error = 0;         // errno of the failure, 0 when read whole
-  std::string reason;    // the failure in words, for a message
-  bool stopped = false;  // `serve` returned false: `bytes` holds what came so far
-};
+class WholeFile {
+ public:
+  explicit WholeFile(const std::string& path);
+  ~WholeFile();
+  WholeFile(const WholeFile&) = delete;
+  WholeFile& operator=(const WholeFile&) = delete;
 
-WholeFile ReadWholeFile(const std::string& path, const std::function<bool()>& serve);
+  std::string_view Bytes() const { return {data_, size_}; }
+  int Error() const { return error_; }                   // errno of the failure, 0 when read
+  const std::string& Reason() const { return reason_; }  // the failure in words
+
+ private:
+  const char* data_ = "";
+  std::size_t size_ = 0;
+  bool mapped_ = false;
+  int error_ = 0;
+  std::string reason_;
+};
 
 }  // namespace spelling
