@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstring>
 #include <string>
 #include <unordered_map>
 #include <unordered_set>
@@ -122,9 +123,11 @@ class Reading final : public FormSink {
     if (!forbiddenForms_.empty() && forbiddenForms_.find(form) != forbiddenForms_.end()) return;
     const std::uint64_t hash = FormSet::Hash(form);
     set_.Prefetch(hash);
-    pending_.push_back({static_cast<std::uint32_t>(pendingChars_.size()),
-                        static_cast<std::uint32_t>(form.size()), hash});
-    pendingChars_.append(form);
+    const std::size_t at = pendingChars_.size();
+    pending_.push_back(
+        {static_cast<std::uint32_t>(at), static_cast<std::uint32_t>(form.size()), hash});
+    pendingChars_.resize(at + form.size());
+    std::memcpy(pendingChars_.data() + at, form.data(), form.size());
     if (pending_.size() >= kBatch) Flush();
   }
 
@@ -186,11 +189,11 @@ class Reading final : public FormSink {
     });
     if (!read || grouped) return read;
     // A counting sort: the characters are few, the lines many.
-    std::vector<char32_t> chars(firsts);
-    std::sort(chars.begin(), chars.end());
-    chars.erase(std::unique(chars.begin(), chars.end()), chars.end());
     std::unordered_map<char32_t, std::uint32_t> next;
     for (const char32_t c : firsts) ++next[c];
+    std::vector<char32_t> chars;
+    for (const auto& [c, count] : next) chars.push_back(c);
+    std::sort(chars.begin(), chars.end());
     std::uint32_t at = 0;
     for (const char32_t c : chars) at += std::exchange(next[c], at);
     order_.resize(firsts.size());

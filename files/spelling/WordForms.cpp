@@ -10,8 +10,15 @@
 namespace spelling {
 namespace {
 
-std::uint64_t Key(char32_t c0, char32_t c1) {
-  return std::uint64_t{c0} << 32 | c1;
+// Up to three characters of a word's edge, nearest first, packed into one
+// number; kAny in a place a rule does not look at.
+constexpr std::uint64_t kAny = 0x1FFFFF;
+std::uint64_t Key(std::uint64_t c0, std::uint64_t c1, std::uint64_t c2) {
+  return c0 << 42 | c1 << 21 | c2;
+}
+std::uint64_t Packed(char32_t c) {
+  // Characters past U+1FFFFE are none a word holds; they stand for no match.
+  return c == Condition::Edge::kPast || c >= kAny ? kAny - 1 : c;
 }
 
 // The characters `rule` allows `k` places in from the edge it works at.
@@ -27,9 +34,8 @@ std::optional<std::u32string> Allowed(const AffixRule& rule, int k) {
 template <typename Each>
 void WordForms::Rules::ForEach(Edges& edges, Each&& each) const {
   Condition::Edge& edge = prefix ? edges.Start() : edges.End();
-  const char32_t c0 = edge.At(0) == Condition::Edge::kPast ? 0 : edge.At(0);
-  const char32_t c1 = edge.At(1) == Condition::Edge::kPast ? 0 : edge.At(1);
-  for (const std::uint64_t key : {Key(c0, c1), Key(c0, kAnyNext)}) {
+  const std::uint64_t c0 = Packed(edge.At(0)), c1 = Packed(edge.At(1)), c2 = Packed(edge.At(2));
+  for (const std::uint64_t key : {Key(c0, c1, c2), Key(c0, c1, kAny), Key(c0, kAny, kAny)}) {
     const auto at =
         std::lower_bound(byChars.begin(), byChars.end(), key,
                          [](const auto& filed, std::uint64_t k) { return filed.first < k; });
@@ -56,15 +62,33 @@ WordForms::WordForms(const AffixRules& rules) : rules_(rules) {
           filed.any.push_back(i);
           continue;
         }
-        // Filed by two characters where the rule names both, and not too
-        // many pairs of them.
-        std::optional<std::u32string> next = Allowed(rule, 1);
-        if (next && first->size() * next->size() > 64) next.reset();
-        for (const char32_t c0 : *first) {
-          for (const char32_t c1 : next ? *next : std::u32string(1, Rules::kAnyNext)) {
-            std::vector<std::uint32_t>& at = byChars[Key(c0, c1)];
-            if (at.empty() || at.back() != i) at.push_back(i);
+        // Filed by as many of the three characters nearest the edge as the
+        // rule names, one after the other, and not too many keys of them.
+        std::vector<std::u32string> places{*first};
+        std::size_t keys = first->size();
+        for (int k = 1; k < 3; ++k) {
+          const std::optional<std::u32string> more = Allowed(rule, k);
+          if (!more || keys * more->size() > 64) break;
+          keys *= more->size();
+          places.push_back(*more);
+        }
+        std::vector<std::uint64_t> filedUnder{0};
+        for (int k = 0; k < 3; ++k) {
+          std::vector<std::uint64_t> longer;
+          for (const std::uint64_t key : filedUnder) {
+            if (k < static_cast<int>(places.size())) {
+              for (const char32_t c : places[static_cast<std::size_t>(k)]) {
+                longer.push_back(key << 21 | Packed(c));
+              }
+            } else {
+              longer.push_back(key << 21 | kAny);
+            }
           }
+          filedUnder = std::move(longer);
+        }
+        for (const std::uint64_t key : filedUnder) {
+          std::vector<std::uint32_t>& at = byChars[key];
+          if (at.empty() || at.back() != i) at.push_back(i);
         }
       }
       filed.byChars.assign(byChars.begin(), byChars.end());

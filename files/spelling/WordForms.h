@@ -64,9 +64,8 @@ class WordForms {
   // edge of the word it applies to (the end for a suffix, the start for a
   // prefix), so that a word meets only the rules that can fit it.
   struct Rules {
-    // By the edge character and the one next to it, or kAnyNext for rules
-    // that need only the first; sorted.
-    static constexpr char32_t kAnyNext = 0xFFFFFFFF;
+    // By the three characters nearest the edge, as far as the rules name
+    // them (WordForms.cpp packs them into a key); sorted.
     std::vector<std::pair<std::uint64_t, std::vector<std::uint32_t>>> byChars;
     std::vector<std::uint32_t> any;  // rules that fit any edge
     std::vector<std::uint32_t> all;  // every rule, in the file's order
