@@ -177,19 +177,29 @@ bool WordForms::Combines(const AffixRule& p, const AffixRule* r1, const AffixRul
 
 void WordForms::WithOuter(std::uint32_t r1, std::uint32_t r2, std::string_view word,
                           FormSink& sink) {
-  combining_ = outerOfWord_;
-  for (const std::uint32_t r : {r1, r2}) {
-    if (r == kNone) continue;
-    for (const Rules* c : outerNext_[r]) {
-      if (std::find(combining_.begin(), combining_.end(), c) == combining_.end()) {
-        combining_.push_back(c);
-      }
-    }
-  }
   const AffixRule* first = r1 == kNone ? nullptr : &rules_.rules[r1];
   const AffixRule* second = r2 == kNone ? nullptr : &rules_.rules[r2];
+  // Only an outer suffix of a cross-product class lets a one-level affix on
+  // (Combines): most forms go no further.
+  if ((second != nullptr && !second->cross) ||
+      (second == nullptr && first != nullptr && !first->cross)) {
+    return;
+  }
+  const std::vector<const Rules*>* classes = &outerOfWord_;
+  if ((r1 != kNone && !outerNext_[r1].empty()) || (r2 != kNone && !outerNext_[r2].empty())) {
+    combining_ = outerOfWord_;
+    for (const std::uint32_t r : {r1, r2}) {
+      if (r == kNone) continue;
+      for (const Rules* c : outerNext_[r]) {
+        if (std::find(combining_.begin(), combining_.end(), c) == combining_.end()) {
+          combining_.push_back(c);
+        }
+      }
+    }
+    classes = &combining_;
+  }
   Edges edges(word);
-  for (const Rules* c : combining_) {
+  for (const Rules* c : *classes) {
     c->ForEach(edges, [&](std::uint32_t i) {
       const AffixRule& p = rules_.rules[i];
       if (!Combines(p, first, second) || !Apply(p, word, edges, outer_)) return;
