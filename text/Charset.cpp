@@ -4,6 +4,7 @@
 
 #include <array>
 #include <cctype>
+#include <cstring>
 #include <vector>
 
 #include "text/Unicode.h"
@@ -124,10 +125,16 @@ void Charset::AppendUtf8(std::string& out, std::string_view bytes) const {
   if (utf8_) {
     out.append(bytes);
   } else if (table_) {
+    // Written in place: a character takes at most 4 bytes.
+    const std::size_t start = out.size();
+    out.resize(start + 4 * bytes.size());
+    char* to = out.data() + start;
     for (const char c : bytes) {
       const auto b = static_cast<unsigned char>(c);
-      out.append(table_->utf8[b].data(), table_->length[b]);
+      std::memcpy(to, table_->utf8[b].data(), 4);
+      to += table_->length[b];
     }
+    out.resize(static_cast<std::size_t>(to - out.data()));
   } else if (converter_) {
     Convert(static_cast<UConverter*>(converter_.get()), bytes, out);
   }

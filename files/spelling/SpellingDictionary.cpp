@@ -177,7 +177,11 @@ class Reading final : public FormSink {
   // dictionary keeps them and need not be moved when it is made; a file
   // whose words are grouped so already is taken as it is (order_ empty).
   bool Order(std::string_view text) {
+    // Room for every line at once, so that no growing copies them.
+    const auto count = static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n')) + 1;
+    lines_.reserve(count);
     std::vector<char32_t> firsts;
+    firsts.reserve(count);
     bool grouped = true;
     const bool read = ForEachLine(text, [&](std::string_view line) {
       const Entry entry = SplitLine(line);
