@@ -48,18 +48,10 @@ class Condition {
   // The condition written `utf8`; nullopt when a bracket is left open.
   static std::optional<Condition> Read(std::string_view utf8);
 
-  // Whether the last (first) characters of `word` fit the places, one
-  // character each; a word shorter than the condition does not fit.
-  bool FitsEnd(std::string_view word) const {
-    Edge edge(word, true);
-    return Fits(edge, true);
-  }
-  bool FitsStart(std::string_view word) const {
-    Edge edge(word, false);
-    return Fits(edge, false);
-  }
-  // The same for a word whose edge is being read for several conditions:
-  // from the end (`fromEnd`) or from the start.
+  // Whether the characters of a word's edge, read from the end (`fromEnd`)
+  // or from the start, fit the places, one character each; a word shorter
+  // than the condition does not fit. The edge is read once for every
+  // condition the word meets.
   bool Fits(Edge& edge, bool fromEnd) const;
   // Whether every word fits (no places, or only dots).
   bool Always() const { return always_; }

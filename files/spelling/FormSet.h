@@ -46,7 +46,6 @@ class FormSet {
   bool Crowded() const { return count_ * 10 >= table_.size() * 7; }
   // Doubles the table, calling `serve` every few ten thousand forms moved.
   void Grow(const std::function<void()>& serve);
-  std::size_t Count() const { return count_; }
 
  private:
   // A slot holds the high half of the hash and the number + 1 (0: empty); the

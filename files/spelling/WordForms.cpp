@@ -203,7 +203,6 @@ void WordForms::WithOuter(std::uint32_t r1, std::uint32_t r2, std::string_view w
     c->ForEach(edges, [&](std::uint32_t i) {
       const AffixRule& p = rules_.rules[i];
       if (!Combines(p, first, second) || !Apply(p, word, edges, outer_)) return;
-      ++made_;
       sink.Form(outer_);
     });
   }
@@ -220,7 +219,6 @@ void WordForms::SecondLevel(std::uint32_t r1, std::string_view word, FormSink& s
           !Apply(second, word, edges, w2_)) {
         return;
       }
-      ++made_;
       if (alone && !second.circumfix) sink.Form(w2_);
       if (!outerOfWord_.empty() || !outerNext_[r1].empty() || !outerNext_[i].empty()) {
         WithOuter(r1, i, w2_, sink);
@@ -229,13 +227,12 @@ void WordForms::SecondLevel(std::uint32_t r1, std::string_view word, FormSink& s
   }
 }
 
-std::size_t WordForms::Make(std::string_view stem, const std::vector<Flag>& flags, bool alone,
-                            bool affixed, const Barred& barred, FormSink& sink) {
+void WordForms::Make(std::string_view stem, const std::vector<Flag>& flags, bool alone,
+                     bool affixed, const Barred& barred, FormSink& sink) {
   if (alone) sink.Form(stem);
-  if (!affixed) return 0;
+  if (!affixed) return;
   flags_ = &flags;
   barred_ = &barred;
-  made_ = 0;
   outerOfWord_.clear();
   Edges stemEdges(stem);
   for (const Flag f : flags) {
@@ -249,7 +246,6 @@ std::size_t WordForms::Make(std::string_view stem, const std::vector<Flag>& flag
       if (r1.barred || HasFlag(barred.always, r1.flag) || !Apply(r1, stem, stemEdges, w1_)) {
         return;
       }
-      ++made_;
       if (!r1.needAffix && !r1.circumfix) sink.Form(w1_);
       SecondLevel(i, w1_, sink);
       if (!outerOfWord_.empty() || !outerNext_[i].empty()) WithOuter(i, kNone, w1_, sink);
@@ -272,7 +268,6 @@ std::size_t WordForms::Make(std::string_view stem, const std::vector<Flag>& flag
           }
           Edges w1Edges(w1_);
           if (Combines(p, &r1, nullptr) && Apply(p, w1_, w1Edges, outer_)) {
-            ++made_;
             sink.Form(outer_);
           }
           for (const Rules* c2 : innerNext_[i]) {
@@ -283,7 +278,6 @@ std::size_t WordForms::Make(std::string_view stem, const std::vector<Flag>& flag
               }
               Edges w2Edges(w2_);
               if (Combines(p, &r1, &r2) && Apply(p, w2_, w2Edges, outer_)) {
-                ++made_;
                 sink.Form(outer_);
               }
             });
@@ -294,7 +288,6 @@ std::size_t WordForms::Make(std::string_view stem, const std::vector<Flag>& flag
   }
   flags_ = nullptr;
   barred_ = nullptr;
-  return made_;
 }
 
 }  // namespace spelling

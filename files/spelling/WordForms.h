@@ -44,10 +44,9 @@ class WordForms {
   };
   // Hands `sink` the forms of `stem` (UTF-8) with flags `flags` (sorted):
   // `stem` itself when `alone`, and the affixed forms when `affixed`, but
-  // none that `barred` rules out. Returns how many affixed forms were made,
-  // as a measure of the work done.
-  std::size_t Make(std::string_view stem, const std::vector<Flag>& flags, bool alone, bool affixed,
-                   const Barred& barred, FormSink& sink);
+  // none that `barred` rules out.
+  void Make(std::string_view stem, const std::vector<Flag>& flags, bool alone, bool affixed,
+            const Barred& barred, FormSink& sink);
 
  private:
   // The two edges of a word, each read as far as the rules it meets ask, once.
@@ -104,7 +103,6 @@ class WordForms {
   const Barred* barred_ = nullptr;
   std::vector<const Rules*> outerOfWord_;
   std::vector<const Rules*> combining_;  // WithOuter's classes
-  std::size_t made_ = 0;
   std::string w1_, w2_, outer_;
 };
 
