@@ -35,7 +35,7 @@ class Receiver final : public spelling::FormReceiver {
   std::uint32_t Form(std::string_view form) override {
     if (++forms_ > kMostForms) return kStop;
     // The reader serves the window every few thousand steps, a form each.
-    Check(++sinceServed_ <= 2 * 4096, "the window was not served for too long");
+    Check(++sinceServed_ <= 2 * 1024, "the window was not served for too long");
     const DictionaryBuilder::Added added = words_.Add(form);
     Check(added != DictionaryBuilder::Added::full, "the list filled up");
     if (added != DictionaryBuilder::Added::word) return kNotKept;

@@ -18,10 +18,11 @@ struct Line {
 };
 
 // The lines of the file, each split at spaces and tabs; blank lines and
-// comments (# first) left out.
-std::vector<Line> Split(std::string_view bytes) {
+// comments (# first) left out. `serve` is called for each line (and says
+// whether to go on).
+template <typename Serve>
+bool Split(std::string_view bytes, std::vector<Line>& lines, Serve&& serve) {
   if (bytes.substr(0, 3) == "\xEF\xBB\xBF") bytes.remove_prefix(3);
-  std::vector<Line> lines;
   int number = 0;
   while (!bytes.empty()) {
     const std::size_t end = std::min(bytes.find('\n'), bytes.size());
@@ -37,10 +38,11 @@ std::vector<Line> Split(std::string_view bytes) {
       line.fields.push_back(text.substr(0, stop));
       text.remove_prefix(stop);
     }
+    if (!serve()) return false;
     if (line.fields.empty() || line.fields[0].front() == '#') continue;
     lines.push_back(std::move(line));
   }
-  return lines;
+  return true;
 }
 
 bool IsCount(std::string_view s, std::size_t& n) {
@@ -57,7 +59,8 @@ class Reader {
   Reader(const std::function<bool()>& serve, bool& stopped) : serve_(serve), stopped_(stopped) {}
 
   AffixRules Read(std::string_view bytes) {
-    const std::vector<Line> lines = Split(bytes);
+    std::vector<Line> lines;
+    if (!Split(bytes, lines, [this] { return Serve(); })) return std::move(rules_);
     // The encoding and the flag format first: every other line is read with them.
     for (const Line& line : lines) {
       if (!Serve()) return std::move(rules_);

@@ -17,7 +17,11 @@
 namespace spelling {
 namespace {
 
-constexpr int kServeSteps = 4096;
+// Steps of work (a line read, a form made) between two calls of Serve, lines
+// of a pass that does less for each, and bytes of one that only scans them.
+constexpr int kServeSteps = 1024;
+constexpr std::size_t kServeLines = 65536;
+constexpr std::size_t kServeBytes = std::size_t{256} << 10;
 
 // One line of the dictionary file: the word, and its flags.
 struct Entry {
@@ -112,7 +116,14 @@ class Reading final : public FormSink {
         if (!entry(i)) return false;
       }
     }
-    return true;
+    // Giving the large pieces back takes a while too: the window is served
+    // after it.
+    lines_ = {};
+    order_ = {};
+    set_ = FormSet();
+    blocked_ = {};
+    forbiddenForms_ = {};
+    return ServeNow();
   }
 
   // A form of the entry being made: kept for Flush, unless the spelling
@@ -177,8 +188,14 @@ class Reading final : public FormSink {
   // dictionary keeps them and need not be moved when it is made; a file
   // whose words are grouped so already is taken as it is (order_ empty).
   bool Order(std::string_view text) {
-    // Room for every line at once, so that no growing copies them.
-    const auto count = static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n')) + 1;
+    // Room for every line at once, so that no growing copies them. Counting
+    // them is the first touch of the file's pages: a slice at a time.
+    std::size_t count = 1;
+    for (std::size_t at = 0; at < text.size(); at += kServeBytes) {
+      const std::string_view slice = text.substr(at, kServeBytes);
+      count += static_cast<std::size_t>(std::count(slice.begin(), slice.end(), '\n'));
+      if (!ServeNow()) return false;
+    }
     lines_.reserve(count);
     std::vector<char32_t> firsts;
     firsts.reserve(count);
@@ -194,7 +211,10 @@ class Reading final : public FormSink {
     if (!read || grouped) return read;
     // A counting sort: the characters are few, the lines many.
     std::unordered_map<char32_t, std::uint32_t> next;
-    for (const char32_t c : firsts) ++next[c];
+    for (std::size_t i = 0; i < firsts.size(); ++i) {
+      ++next[firsts[i]];
+      if (i % kServeLines == kServeLines - 1 && !ServeNow()) return false;
+    }
     std::vector<char32_t> chars;
     for (const auto& [c, count] : next) chars.push_back(c);
     std::sort(chars.begin(), chars.end());
@@ -203,7 +223,7 @@ class Reading final : public FormSink {
     order_.resize(firsts.size());
     for (std::uint32_t i = 0; i < firsts.size(); ++i) {
       order_[next[firsts[i]]++] = i;
-      if (i % 65536 == 0 && !Step()) return false;
+      if (i % kServeLines == kServeLines - 1 && !ServeNow()) return false;
     }
     return true;
   }
@@ -254,8 +274,11 @@ class Reading final : public FormSink {
   bool Step() {
     if (stopped_) return false;
     if (++steps_ < kServeSteps) return true;
+    return ServeNow();
+  }
+  bool ServeNow() {
     steps_ = 0;
-    stopped_ = !to_.Serve();
+    stopped_ = stopped_ || !to_.Serve();
     return !stopped_;
   }
 
