@@ -42,6 +42,13 @@ class DictionaryBuilder {
   Read AddLines(LineReader& file, const std::function<bool()>& progress);
 
   std::int32_t Count() const { return store_.Count(); }
+  // Word `i` of those added so far (0 to Count() - 1), as stored; valid
+  // until the next word is added.
+  std::string_view Word(std::int32_t i) const {
+    const auto k = static_cast<std::size_t>(i);
+    const std::size_t start = k == 0 ? 0 : store_.ends[k];
+    return {store_.chars.data() + start, store_.ends[k + 1] - start};
+  }
   // Hands the words over, grouped and indexed; the builder is empty afterwards.
   // Grouping a long unsorted list takes a while: `serve`, if given, is called
   // every few hundred words meanwhile, so the window can serve its events.

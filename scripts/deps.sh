@@ -30,6 +30,11 @@ checks=(
   xvfb openbox xdotool x11-utils x11-xserver-utils x11-xkb-utils imagemagick qt6ct
   dbus-daemon at-spi2-core
   wspanish wfrench wngerman  # word lists in other languages, for the desktop tests and benchmarks
+  # Spelling dictionaries, and the spelling library that judges what they load
+  # as (the tests link it; the program never does), with its unmunch for the
+  # benchmark and the samples.
+  libhunspell-dev hunspell-tools
+  hunspell-en-us hunspell-ru hunspell-el hunspell-de-de hunspell-fr hunspell-cs
   # The Wayland case: a headless compositor and keys typed into it.
   sway wtype
 )

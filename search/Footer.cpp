@@ -48,6 +48,21 @@ std::string Loaded(std::string_view listPath, std::int32_t words, bool stopped) 
   return (stopped ? "Stopped: " : "") + Words(words) + " from " + std::string(FileName(listPath));
 }
 
+std::string WithAffixFile(std::string_view affixPath, int skipped, int firstLine,
+                          std::string_view why) {
+  std::string line = " and " + std::string(FileName(affixPath));
+  if (skipped == 0) return line;
+  line += ", whose line " + std::to_string(firstLine);
+  if (skipped > 1) line += " and " + std::to_string(skipped - 1) + " more";
+  return line + (skipped > 1 ? " were" : " was") + " skipped: " + std::string(why);
+}
+
+std::string WithoutAffixFile(std::string_view affixPath, std::string_view reason) {
+  std::string line = ", as a plain list: " + std::string(FileName(affixPath));
+  if (reason.empty()) return line + " is missing";
+  return line + " cannot be read (" + std::string(reason) + ")";
+}
+
 std::string Saved(std::string_view filePath, std::int32_t words) {
   return Words(words) + " saved in " + std::string(FileName(filePath));
 }

@@ -29,21 +29,24 @@ void frmMain::LoadDictionary(const std::string& fileName) {
   LineReader file;
   DictionaryBuilder words;
   std::string error = file.Open(fileName);
+  std::string note;  // what the footer adds about a spelling dictionary
   if (error.empty()) {
     try {
-      words.Reserve(file.SizeHint());
-      // The count is shown and events served every 100 words; Stop or Reset
-      // among them ends the reading there.
-      const DictionaryBuilder::Read read =
-          !blnRunning ? DictionaryBuilder::Read::stopped : words.AddLines(file, [&] {
-            host_.SetNumber(Control::lblNumDictWords, words.Count());
-            host_.DoEvents();
-            return blnRunning;
-          });
-      if (read == DictionaryBuilder::Read::full) {
-        error = file.Describe("it holds more words than the program can count");
-      } else {
-        error = file.Error();
+      if (!ReadSpellingDictionary(fileName, file, words, error, note)) {
+        words.Reserve(file.SizeHint());
+        // The count is shown and events served every 100 words; Stop or Reset
+        // among them ends the reading there.
+        const DictionaryBuilder::Read read =
+            !blnRunning ? DictionaryBuilder::Read::stopped : words.AddLines(file, [&] {
+              host_.SetNumber(Control::lblNumDictWords, words.Count());
+              host_.DoEvents();
+              return blnRunning;
+            });
+        if (read == DictionaryBuilder::Read::full) {
+          error = file.Describe("it holds more words than the program can count");
+        } else {
+          error = file.Error();
+        }
       }
     } catch (const std::bad_alloc&) {
       error = file.Describe("there is not enough memory for it");
@@ -74,7 +77,7 @@ void frmMain::LoadDictionary(const std::string& fileName) {
   lngDictWords = strDict.Count();
   listPath_ = fileName;
   EndLoad();
-  host_.SetText(Control::Label8, footer::Loaded(fileName, lngDictWords, !blnRunning));
+  host_.SetText(Control::Label8, footer::Loaded(fileName, lngDictWords, !blnRunning) + note);
 }
 
 void frmMain::EndLoad() {

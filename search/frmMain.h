@@ -12,6 +12,9 @@
 #include "host/Host.h"
 #include "search/FoundList.h"
 
+class DictionaryBuilder;
+class LineReader;
+
 // frmMain: the program's one window object, as the logic sees it.
 //
 // It owns all search state (the fields below, under the names the rest of the
@@ -131,6 +134,11 @@ class frmMain final : public Events {
   // once the search is stopped.
   template <bool kShort, bool kKeyed>
   bool CheckRange(InputLetters& word, std::int32_t first, std::int32_t last);
+  // Reads `fileName` into `words` as a spelling dictionary when it is one
+  // (search/LoadSpellingDictionary.cpp): false when it is to be read as a
+  // plain list, `note` saying why for a .dic.
+  bool ReadSpellingDictionary(const std::string& fileName, LineReader& file,
+                              DictionaryBuilder& words, std::string& error, std::string& note);
   // Re-enables what LoadDictionary disabled and restores the cursor.
   void EndLoad();
   // Puts the footer's line for an idle window (search/Footer.h).

@@ -1,0 +1,58 @@
+#include "files/spelling/Flags.h"
+
+#include <algorithm>
+
+#include "text/Unicode.h"
+
+namespace spelling {
+
+void ReadFlags(std::string_view field, FlagFormat format, std::vector<Flag>& out) {
+  switch (format) {
+    case FlagFormat::single:
+      for (const char c : field) out.push_back(static_cast<unsigned char>(c));
+      break;
+    case FlagFormat::twoBytes:
+      for (std::size_t i = 0; i + 1 < field.size(); i += 2) {
+        out.push_back(static_cast<Flag>(static_cast<unsigned char>(field[i])) << 8 |
+                      static_cast<unsigned char>(field[i + 1]));
+      }
+      break;
+    case FlagFormat::number: {
+      // Numbers 1 to 65535, separated by commas; anything else ends a number.
+      std::uint32_t n = 0;
+      bool digits = false;
+      for (std::size_t i = 0; i <= field.size(); ++i) {
+        const char c = i < field.size() ? field[i] : ',';
+        if (c >= '0' && c <= '9') {
+          n = n > 65535 ? n : n * 10 + static_cast<std::uint32_t>(c - '0');
+          digits = true;
+          continue;
+        }
+        if (digits && n >= 1 && n <= 65535) out.push_back(n);
+        n = 0;
+        digits = false;
+        if (c != ',') break;
+      }
+      break;
+    }
+    case FlagFormat::utf8: {
+      const char* p = field.data();
+      const char* end = p + field.size();
+      while (p < end) {
+        std::size_t length;
+        const char32_t c = text::NextChar(p, end, length);
+        out.push_back(c == text::kNotUtf8 ? 0xDC00u + static_cast<unsigned char>(*p) : c);
+        p += length;
+      }
+      break;
+    }
+  }
+}
+
+Flag ReadFlag(std::string_view field, FlagFormat format) {
+  std::vector<Flag> flags;
+  ReadFlags(field, format, flags);
+  return flags.empty() ? 0 : flags.front();
+}
+
+}  // namespace spelling

@@ -1,0 +1,70 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "files/spelling/AffixRules.h"
+
+// SpellingDictionary: reads a spelling dictionary, NAME.dic with NAME.aff
+// beside it (the format of the spelling library most Linux desktops share),
+// as the list of the word forms it accepts on their own: each dictionary
+// word and the forms its affix rules make of it (WordForms), each form once.
+//
+// Left out, as the spelling library refuses them: forbidden words
+// (FORBIDDENWORD), words and forms only for compounds (ONLYINCOMPOUND),
+// words that only take affixes (NEEDAFFIX) on their own, forms the ICONV
+// table would change, and warned words under FORBIDWARN. Compounds are not
+// made. The forms go to a FormReceiver as UTF-8, grouped by their first
+// character as far as the rules allow; what a word is (the program's word
+// rule) is the receiver's to judge, and it keeps the forms it takes. It
+// knows nothing of the window.
+namespace spelling {
+
+// The affix file that makes a pair with `path`: NAME.aff for NAME.dic, and
+// empty when `path` does not end in ".dic".
+std::string AffixFileFor(std::string_view path);
+
+class FormReceiver {
+ public:
+  static constexpr std::uint32_t kNotKept = 0xFFFFFFFF;
+  static constexpr std::uint32_t kStop = 0xFFFFFFFE;
+
+  // Takes a form: the number it is kept under (the receiver's own; below
+  // kStop), kNotKept when the receiver does not keep it, or kStop to end the
+  // reading there. A form not kept may come again.
+  virtual std::uint32_t Form(std::string_view form) = 0;
+  // The form kept under `number`, as kept; the reader compares a form with it
+  // to hand each form out once.
+  virtual std::string_view Kept(std::uint32_t number) const = 0;
+  // Called every few thousand steps of work (lines read, forms made), so
+  // that a window can serve its events; returning false ends the reading.
+  virtual bool Serve() = 0;
+
+ protected:
+  ~FormReceiver() = default;
+};
+
+struct SpellingRead {
+  enum class Outcome : std::uint8_t {
+    read,                 // every form handed out
+    stopped,              // the receiver ended it: the forms so far were handed out
+    affixMissing,         // no NAME.aff: nothing handed out
+    affixUnreadable,      // NAME.aff could not be read: nothing handed out
+    dictionaryUnreadable  // NAME.dic could not be read (whole)
+  };
+  Outcome outcome = Outcome::read;
+  std::string reason;  // why a file could not be read
+  // The affix file's lines that could not be read; the rest was used.
+  std::vector<AffixProblem> problems;
+};
+
+// Reads the pair `dicPath`, `affPath` and hands its forms to `to`.
+SpellingRead ReadSpellingDictionary(const std::string& dicPath, const std::string& affPath,
+                                    FormReceiver& to);
+// The same for the two files' contents.
+SpellingRead ReadSpellingDictionaryText(std::string_view affBytes, std::string_view dicBytes,
+                                        FormReceiver& to);
+
+}  // namespace spelling

@@ -1,0 +1,96 @@
+#include <string>
+
+#include "files/DictionaryBuilder.h"
+#include "files/LineReader.h"
+#include "files/spelling/SpellingDictionary.h"
+#include "search/Footer.h"
+#include "search/frmMain.h"
+
+// A spelling dictionary's side of the Load Dictionary command: NAME.dic with
+// NAME.aff beside it loads as the forms the pair accepts, each through the
+// same word rule as a plain list's line, with the same live count every 100
+// words and the same Stop. Reading the pair is SpellingDictionary's.
+
+namespace {
+
+// Takes the forms into the dictionary being built: counts the words among
+// them, shows the count and serves the window every 100, and serves it in
+// between whenever the reader has worked a while.
+class Receiver final : public spelling::FormReceiver {
+ public:
+  Receiver(Host& host, DictionaryBuilder& words, const bool& running, std::uint64_t room)
+      : host_(host), words_(words), running_(running), room_(room) {}
+
+  std::uint32_t Form(std::string_view form) override {
+    if (room_ != 0) {
+      words_.Reserve(room_);
+      room_ = 0;
+    }
+    const DictionaryBuilder::Added added = words_.Add(form);
+    if (added == DictionaryBuilder::Added::full) {
+      full = true;
+      return kStop;
+    }
+    if (added != DictionaryBuilder::Added::word) return kNotKept;
+    const auto number = static_cast<std::uint32_t>(words_.Count() - 1);
+    if (words_.Count() % 100 != 0) return number;
+    host_.SetNumber(Control::lblNumDictWords, words_.Count());
+    host_.DoEvents();
+    return running_ ? number : kStop;
+  }
+  std::string_view Kept(std::uint32_t number) const override {
+    return words_.Word(static_cast<std::int32_t>(number));
+  }
+  bool Serve() override {
+    host_.DoEvents();
+    return running_;
+  }
+
+  bool full = false;
+
+ private:
+  Host& host_;
+  DictionaryBuilder& words_;
+  const bool& running_;
+  std::uint64_t room_;  // what to reserve before the first form
+};
+
+// Room for the forms of a dictionary file of `bytes` bytes: several times
+// its size, as its rules make several forms of a word. More still fits.
+constexpr std::uint64_t kFormBytesPerFileByte = 8;
+
+}  // namespace
+
+bool frmMain::ReadSpellingDictionary(const std::string& fileName, LineReader& file,
+                                     DictionaryBuilder& words, std::string& error,
+                                     std::string& note) {
+  const std::string affixFile = spelling::AffixFileFor(fileName);
+  if (affixFile.empty()) return false;
+  Receiver receiver(host_, words, blnRunning, file.SizeHint() * kFormBytesPerFileByte + 1);
+  using Outcome = spelling::SpellingRead::Outcome;
+  const spelling::SpellingRead read =
+      blnRunning ? spelling::ReadSpellingDictionary(fileName, affixFile, receiver)
+                 : spelling::SpellingRead{Outcome::stopped, {}, {}};
+  switch (read.outcome) {
+    case Outcome::affixMissing:
+    case Outcome::affixUnreadable:
+      note = footer::WithoutAffixFile(affixFile,
+                                      read.outcome == Outcome::affixMissing ? "" : read.reason);
+      return false;
+    case Outcome::dictionaryUnreadable:
+      error = file.Describe(read.reason);
+      return true;
+    case Outcome::read:
+    case Outcome::stopped:
+      break;
+  }
+  if (receiver.full) {
+    error = file.Describe("it holds more words than the program can count");
+    return true;
+  }
+  const int skipped = static_cast<int>(read.problems.size());
+  note = skipped == 0 ? footer::WithAffixFile(affixFile, 0, 0, "")
+                      : footer::WithAffixFile(affixFile, skipped, read.problems.front().line,
+                                              read.problems.front().what);
+  return true;
+}

@@ -1,0 +1,359 @@
+// Spelling dictionaries (NAME.dic with NAME.aff): the forms the reader makes
+// for each kind of rule, each flag format and each encoding; the affix
+// file's lines it cannot read, named with their numbers; and a load through
+// the Load Dictionary command on the in-memory host: the live count, Stop,
+// the window served, and the footer's word on the affix file.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "files/spelling/SpellingDictionary.h"
+#include "tests/SpellingFixtures.h"
+#include "tests/Utf8.h"
+#include "tests/WordFiles.h"
+#include "text/Charset.h"
+
+namespace {
+
+using C = Control;
+using Words = std::vector<std::string>;
+
+Words Read(std::string_view aff, std::string_view dic, spelling::SpellingRead* read = nullptr) {
+  KeepAll keep;
+  const spelling::SpellingRead r = spelling::ReadSpellingDictionaryText(aff, dic, keep);
+  if (read != nullptr) *read = r;
+  return keep.Sorted();
+}
+
+// --- each kind of rule ---------------------------------------------------------
+
+class Rules : public testing::TestWithParam<SpellingFixture> {};
+
+TEST_P(Rules, MakeEveryFormAcceptedOnItsOwnOnce) {
+  const SpellingFixture& f = GetParam();
+  spelling::SpellingRead read;
+  const Words forms = Read(f.aff, f.dic, &read);
+  EXPECT_EQ(forms, f.forms);
+  EXPECT_TRUE(read.problems.empty()) << read.problems.front().what;
+  EXPECT_EQ(read.outcome, spelling::SpellingRead::Outcome::read);
+  for (const std::string& w : f.refused) {
+    EXPECT_EQ(std::count(forms.begin(), forms.end(), w), 0) << w;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Spelling, Rules, testing::ValuesIn(SpellingFixtures()),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// --- encodings ------------------------------------------------------------------
+
+struct EncodingCase {
+  const char* name;
+  std::string set;   // the SET line, empty for none
+  std::string stem;  // the dictionary word and the suffix, in that encoding
+  std::string suffix;
+  Words forms;  // UTF-8
+};
+
+void PrintTo(const EncodingCase& c, std::ostream* os) {
+  *os << c.name;
+}
+
+class Encodings : public testing::TestWithParam<EncodingCase> {};
+
+TEST_P(Encodings, WordsAndAffixesComeOutAsUtf8) {
+  const EncodingCase& c = GetParam();
+  const std::string aff = c.set + "SFX A Y 1\nSFX A 0 " + c.suffix + " .\n";
+  EXPECT_EQ(Read(aff, "1\n" + c.stem + "/A\n"), c.forms);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Spelling, Encodings,
+    testing::Values(
+        EncodingCase{"utf8", "SET UTF-8\n", "\xC3\xA9t\xC3\xA9", "s", {"été", "étés"}},
+        EncodingCase{"iso8859_1", "SET ISO8859-1\n", "\xE9t\xE9", "s", {"été", "étés"}},
+        EncodingCase{"no_set_is_iso8859_1", "", "\xE9t\xE9", "s", {"été", "étés"}},
+        EncodingCase{"iso8859_2",
+                     "SET ISO8859-2\n",
+                     "\xBE"
+                     "ena",
+                     "\xE1",
+                     {"žena", "ženaá"}},
+        EncodingCase{
+            "iso8859_7", "SET ISO8859-7\n", "\xEB\xFC\xE3\xEF\xF2", "\xE9", {"λόγος", "λόγοςι"}},
+        EncodingCase{"iso8859_15", "SET ISO8859-15\n", "\xBDuvre", "s", {"œuvre", "œuvres"}},
+        EncodingCase{"koi8_r", "SET KOI8-R\n", "\xCD\xC9\xD2", "\xCF\xCD", {"мир", "миром"}},
+        EncodingCase{"koi8_u", "SET KOI8-U\n", "\xA7\xC4\xC5\xD1", "\xCD\xC9", {"їдея", "їдеями"}},
+        EncodingCase{"microsoft_cp1251",
+                     "SET microsoft-cp1251\n",
+                     "\xEC\xE8\xF0",
+                     "\xEE\xEC",
+                     {"мир", "миром"}},
+        EncodingCase{"cp1250", "SET cp1250\n", "\x9E\x61", "\x9A", {"ža", "žaš"}},
+        EncodingCase{"cp1252", "SET windows-1252\n", "\x9C\x75vre", "s", {"œuvre", "œuvres"}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(Spelling, CharsetNamesAsAffixFilesWriteThem) {
+  struct Row {
+    const char* name;
+    bool known;
+  };
+  for (const Row& r : {Row{"UTF-8", true}, Row{"utf-8", true}, Row{"ISO8859-5", true},
+                       Row{"ISO-8859-13", true}, Row{"KOI8-R", true}, Row{"microsoft-cp1251", true},
+                       Row{"cp1257", true}, Row{"TIS620-2533", true}, Row{"ISCII-DEVANAGARI", true},
+                       Row{"no-such-encoding", false}, Row{"", false}}) {
+    SCOPED_TRACE(r.name);
+    EXPECT_EQ(text::Charset::Named(r.name).has_value(), r.known);
+  }
+  EXPECT_EQ(text::Charset::Named("ISCII-DEVANAGARI")->ToUtf8("\xA4"), "\u0905");  // अ
+}
+
+// --- lines it cannot read ---------------------------------------------------------
+
+TEST(Spelling, AffixLinesThatCannotBeReadAreNamedAndTheRestLoads) {
+  struct Row {
+    const char* name;
+    std::string aff;
+    int line;
+    const char* what;
+  };
+  const std::string rules = "SFX A Y 1\nSFX A 0 s .\n";
+  const Row rows[] = {
+      {"unknown encoding", "SET MARTIAN-1\n" + rules, 1, "unknown encoding \"MARTIAN-1\""},
+      {"unknown flag format", "FLAG wide\n" + rules, 1, "FLAG must be long, num or UTF-8"},
+      {"class header without its count", rules + "SFX B Y\nSFX B 0 ed .\n", 3,
+       "SFX B needs the count of its rules"},
+      {"rule before its header", "SFX B 0 ed .\n" + rules, 1, "neither a class header"},
+      {"rule without what to add", rules + "SFX B Y 2\nSFX B 0\nSFX B 0 ed .\n", 4,
+       "a rule of SFX B needs what to strip and what to add"},
+      {"condition with an open bracket", rules + "SFX B Y 2\nSFX B 0 ed [^y\nSFX B 0 ed .\n", 4,
+       "the condition \"[^y\" leaves [ open"},
+      {"header promising more rules", rules + "SFX B Y 3\nSFX B 0 ed .\nNEEDAFFIX N\n", 3,
+       "SFX B promises 3 rules and 1 follow"},
+      {"special flag missing", "NEEDAFFIX\n" + rules, 1, "NEEDAFFIX names no flag"},
+      {"conversion without its replacement", "ICONV 1\nICONV x\n" + rules, 2,
+       "ICONV needs a pattern and what it becomes"},
+      {"alias count not a number", "AF x\n" + rules, 1, "AF needs the count"},
+  };
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.name);
+    spelling::SpellingRead read;
+    const Words forms = Read(r.aff, "2\ncat/A\ndog/B\n", &read);
+    EXPECT_EQ(read.problems.size(), 1u);
+    if (read.problems.empty()) continue;
+    EXPECT_EQ(read.problems[0].line, r.line);
+    EXPECT_NE(read.problems[0].what.find(r.what), std::string::npos) << read.problems[0].what;
+    // The rest of the file is used: class A still makes its forms.
+    EXPECT_NE(std::find(forms.begin(), forms.end(), "cats"), forms.end());
+  }
+}
+
+TEST(Spelling, CommentsBlankLinesAndOtherDirectivesAreNoProblem) {
+  spelling::SpellingRead read;
+  const Words forms = Read(
+      "# a comment\n\nTRY abc\nREP 1\nREP a b\nCOMPOUNDRULE 1\nCOMPOUNDRULE ab\nKEY qwe\n"
+      "SFX A Y 1 # the class\n  # inside\nSFX A 0 s . po:plural\n",
+      "1\ncat/A\n", &read);
+  EXPECT_EQ(forms, (Words{"cat", "cats"}));
+  EXPECT_TRUE(read.problems.empty());
+}
+
+TEST(Spelling, OnlyNamesEndingInDicHaveAnAffixFile) {
+  struct Row {
+    const char* path;
+    const char* affix;
+  };
+  for (const Row& r : {Row{"/usr/share/hunspell/en_US.dic", "/usr/share/hunspell/en_US.aff"},
+                       Row{"words.dic", "words.aff"}, Row{"words.txt", ""}, Row{"dic", ""},
+                       Row{"/w/.dic", ""}, Row{"words.DIC", ""}, Row{"words.dic.txt", ""}}) {
+    SCOPED_TRACE(r.path);
+    EXPECT_EQ(spelling::AffixFileFor(r.path), r.affix);
+  }
+}
+
+// --- any input ---------------------------------------------------------------------
+
+TEST(Spelling, BytesOfAnyKindMakeNoTrouble) {
+  const std::string garbage("\xFF\xFE\x00SFX\t\t/\\/\xC3[[[]]\r\r\n\n\x80", 22);
+  const std::string aff = "FLAG num\nAF 1\nAF 1,2\nSFX 1 Y 2\nSFX 1 0 \xC3 [\xFF\nSFX 1 0 s/9 ." +
+                          garbage + "\nPFX 2 Y 1\nPFX 2 \xE2\x82 x \xE2\n";
+  for (const std::string& dic :
+       {std::string("999999999999\n"), garbage, "1\n" + garbage + "/1\n", std::string("1\n/1\n"),
+        std::string("2\na/1\n\xE2\x82\xAC/1\n"), std::string()}) {
+    KeepAll keep;
+    spelling::ReadSpellingDictionaryText(aff, dic, keep);
+    Words sorted = keep.Sorted();
+    EXPECT_EQ(std::adjacent_find(sorted.begin(), sorted.end()), sorted.end());
+  }
+}
+
+// --- through the Load Dictionary command -------------------------------------------
+
+// A pair NAME.dic and NAME.aff in `folder`; returns the .dic's path.
+std::string WritePair(const TempFolder& folder, const std::string& name, const std::string& aff,
+                      const std::string& dic) {
+  folder.Write(name + ".aff", aff);
+  return folder.Write(name + ".dic", dic);
+}
+
+// `n` words a1 ... an, each with class A (its plural).
+std::string PluralWords(int n) {
+  std::string dic = std::to_string(n) + "\n";
+  for (int i = 1; i <= n; ++i) dic += "a" + std::to_string(i) + "/A\n";
+  return dic;
+}
+
+const char* const kPlural = "SET UTF-8\nSFX A Y 1\nSFX A 0 s .\n";
+
+TEST(SpellingLoad, LoadsTheFormsGroupedAndSearchable) {
+  TempFolder folder;
+  Harness h;
+  const std::string file =
+      WritePair(folder, "en", "SET UTF-8\nPFX R Y 1\nPFX R 0 re .\nSFX D Y 1\nSFX D 0 ed .\n",
+                "4\ntrain/RD\nretain/D\nмир\nZebra/D\n");
+  LoadThroughDialog(h, file);
+
+  // Grouped by first letter, a to z and then the letters past z.
+  const Words words = DictWords(h.form);
+  for (std::size_t i = 1; i < words.size(); ++i) {
+    EXPECT_LE(Chars(words[i - 1])[0], Chars(words[i])[0]) << words[i];
+  }
+  Words sorted = words;
+  std::sort(sorted.begin(), sorted.end());
+  EXPECT_EQ(sorted,
+            (Words{"retain", "retained", "retrain", "retrained", "train", "trained", "мир"}));
+  EXPECT_EQ(h.form.lngDictWords, 7);
+  EXPECT_EQ(h.Show(C::lblNumDictWords), "7");
+  EXPECT_EQ(h.Show(C::Label8), "7 words from en.dic and en.aff");
+  EXPECT_TRUE(h.host.errors.empty());
+
+  h.SetCheck(C::chkSpell, true);
+  h.SetCheck(C::chkShort, true);
+  h.Find("retrained");
+  Words found = h.Found();
+  std::sort(found.begin(), found.end());
+  EXPECT_EQ(found, (Words{"retain", "retained", "retrain", "retrained", "train", "trained"}));
+}
+
+TEST(SpellingLoad, CountShownEveryHundredWordsThenAtTheEnd) {
+  TempFolder folder;
+  Harness h;
+  std::vector<std::string> counts;
+  h.host.EveryPump([&](MemoryHost& m) { counts.push_back(m.Text(C::lblNumDictWords)); });
+  LoadThroughDialog(h, WritePair(folder, "p", kPlural, PluralWords(125)));
+
+  // Every count shown is a multiple of 100 until the last, 250.
+  std::vector<std::string> shown;
+  for (const std::string& c : counts) {
+    if (shown.empty() || shown.back() != c) shown.push_back(c);
+  }
+  EXPECT_EQ(shown.back(), "250");
+  for (std::size_t i = 0; i + 1 < shown.size(); ++i) {
+    if (shown[i].empty()) continue;
+    EXPECT_EQ(std::stoi(shown[i]) % 100, 0) << shown[i];
+  }
+  EXPECT_NE(std::find(shown.begin(), shown.end(), "100"), shown.end());
+  EXPECT_NE(std::find(shown.begin(), shown.end(), "200"), shown.end());
+  EXPECT_EQ(h.form.lngDictWords, 250);
+  EXPECT_FALSE(h.host.Busy());
+  for (C c : {C::btnFind, C::btnLoadDict, C::btnSaveOutput}) EXPECT_TRUE(h.host.Enabled(c));
+}
+
+TEST(SpellingLoad, StopOrResetKeepsTheFormsSoFar) {
+  for (const C button : {C::btnStop, C::btnReset}) {
+    SCOPED_TRACE(button == C::btnStop ? "stop" : "reset");
+    TempFolder folder;
+    Harness h;
+    // Clicked when the count first shows 300.
+    bool clicked = false;
+    h.host.EveryPump([&](MemoryHost& m) {
+      if (!clicked && m.Text(C::lblNumDictWords) == "300") {
+        clicked = true;
+        m.UserClick(button);
+      }
+    });
+    LoadThroughDialog(h, WritePair(folder, "p", kPlural, PluralWords(5000)));
+
+    EXPECT_EQ(h.form.lngDictWords, 300);
+    EXPECT_EQ(h.Show(C::lblNumDictWords), "300");
+    EXPECT_EQ(h.Show(C::Label8), "Stopped: 300 words from p.dic and p.aff");
+    Words words = DictWords(h.form);
+    std::sort(words.begin(), words.end());
+    EXPECT_EQ(std::adjacent_find(words.begin(), words.end()), words.end());
+    EXPECT_FALSE(h.host.Busy());
+  }
+}
+
+TEST(SpellingLoad, WindowIsServedWhileFormsThatAreNoWordsAreMade) {
+  // Capitalised words: 200,000 forms and not one word, so the count never
+  // moves; the window is served all the same.
+  std::string aff = "SFX A Y 100\n";
+  for (int i = 0; i < 100; ++i) aff += "SFX A 0 " + std::to_string(i) + " .\n";
+  std::string dic = "2000\n";
+  for (int i = 0; i < 2000; ++i) dic += "Name" + std::to_string(i) + "/A\n";
+  TempFolder folder;
+  Harness h;
+  LoadThroughDialog(h, WritePair(folder, "names", aff, dic));
+  EXPECT_EQ(h.form.lngDictWords, 0);
+  EXPECT_GE(h.host.PumpCalls(), 40u);
+}
+
+TEST(SpellingLoad, AffixFileMissingOrUnreadableLoadsThePlainListAndSaysSo) {
+  struct Row {
+    const char* name;
+    bool affixFolder;  // NAME.aff is a folder, which cannot be read as a file
+    const char* footer;
+  };
+  for (const Row& r :
+       {Row{"missing", false, "3 words from w.dic, as a plain list: w.aff is missing"},
+        Row{"unreadable", true,
+            "3 words from w.dic, as a plain list: w.aff cannot be read (Is a "
+            "directory)"}}) {
+    SCOPED_TRACE(r.name);
+    TempFolder folder;
+    if (r.affixFolder) std::filesystem::create_directory(folder / "w.aff");
+    Harness h;
+    LoadThroughDialog(h, folder.Write("w.dic", "3\ntrain/RD\nretain/D\nzoo\n"));
+    // Read as today: the count line is no word, the flags stay on the words.
+    EXPECT_EQ(DictWords(h.form), (Words{"retain/D", "train/RD", "zoo"}));
+    EXPECT_EQ(h.Show(C::Label8), r.footer);
+    EXPECT_TRUE(h.host.errors.empty());
+  }
+}
+
+TEST(SpellingLoad, MalformedAffixLineIsNamedAndTheRestLoads) {
+  TempFolder folder;
+  Harness h;
+  LoadThroughDialog(h, WritePair(folder, "m",
+                                 "SET UTF-8\nSFX A Y 1\nSFX A 0 s .\nSFX B Y 2\nSFX B 0\n"
+                                 "SFX B 0 ed [^y\nFLAG wide\n",
+                                 "1\ncat/AB\n"));
+  EXPECT_EQ(DictWords(h.form), (Words{"cat", "cats"}));
+  EXPECT_EQ(h.Show(C::Label8),
+            "2 words from m.dic and m.aff, whose line 5 and 2 more were skipped: a rule of SFX "
+            "B needs what to strip and what to add");
+}
+
+TEST(SpellingLoad, PlainListsLoadAsTodayWhateverTheirName) {
+  TempFolder folder;
+  folder.Write("words.aff", kPlural);
+  Harness h;
+  LoadThroughDialog(h, folder.Write("words.txt", "2\ncat/A\ndog\n"));
+  EXPECT_EQ(DictWords(h.form), (Words{"cat/A", "dog"}));
+  EXPECT_EQ(h.Show(C::Label8), "2 words from words.txt");
+}
+
+TEST(SpellingLoad, DictionaryThatCannotBeReadKeepsTheListInUse) {
+  TempFolder folder;
+  Harness h;
+  LoadThroughDialog(h, WritePair(folder, "p", kPlural, PluralWords(3)));
+  folder.Write("gone.aff", kPlural);
+  LoadThroughDialog(h, folder.Path("gone.dic"));
+  ASSERT_EQ(h.host.errors.size(), 1u);
+  EXPECT_NE(h.host.errors[0].find("No such file or directory"), std::string::npos);
+  EXPECT_EQ(h.form.lngDictWords, 6);
+}
+
+}  // namespace
