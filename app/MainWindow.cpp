@@ -20,6 +20,7 @@
 #include "app/Accessibility.h"
 #include "app/AppIcon.h"
 #include "app/FooterLabel.h"
+#include "app/FooterNotice.h"
 #include "app/ValueBoxes.h"
 
 namespace {
@@ -144,7 +145,7 @@ MainWindow::MainWindow() {
   txtOutput->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
   txtOutput->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   txtOutput->setTabChangesFocus(true);
-  txtOutput->setAccessibleName(QStringLiteral("Anagram Output"));
+  txtOutput->setAccessibleName(QStringLiteral("Found words"));
   PaintLightGrey(txtOutput, QPalette::Base, QPalette::Text);
 
   Frame1 =
@@ -195,6 +196,7 @@ MainWindow::MainWindow() {
   // Its words are the logic's.
   Label8 = Make<FooterLabel>(this, "Label8", Twips(60, 5280, 2775, 195));
   Label8->setAlignment(Qt::AlignCenter);
+  new FooterNotice(Label8);
 
   // Each caption names its value, for a screen reader, and keeps clear of it.
   const std::pair<QLabel*, QLabel*> captions[] = {

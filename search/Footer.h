@@ -28,6 +28,11 @@ std::string Stopped(std::int32_t words, double seconds);
 std::string Loaded(std::string_view listPath, std::int32_t words, bool stopped);
 // The found words written to a file.
 std::string Saved(std::string_view filePath, std::int32_t words);
+// A character typed past the input box's limit of `letters`, refused.
+std::string TooLong(std::size_t letters);
+// A Spell Check search that found nothing for an input with capitals: the
+// list's words are lower case, and matching is exact.
+std::string CaseCounts();
 
 // The part of a path after its last slash.
 std::string_view FileName(std::string_view path);

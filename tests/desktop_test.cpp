@@ -657,8 +657,9 @@ const char* const kCaptions[] = {
 
 // A screen reader reads the window as a frame named with its title, its parts
 // in the order they stand (the left column top to bottom, then the right),
-// and each statistics value with its caption: named with it, labelled by it,
-// its text the value alone.
+// the output view apart from the check box of the same caption, and each
+// statistics value after its caption, labelled by it, named and read as the
+// value alone (so the caption is heard once).
 TEST_F(DesktopTest, ScreenReaderReadsEachValueWithItsCaptionInOrder) {
   StartWithScreenReader();
   D().Type("abc");
@@ -678,6 +679,9 @@ TEST_F(DesktopTest, ScreenReaderReadsEachValueWithItsCaptionInOrder) {
   EXPECT_EQ(parts, (std::vector<std::string>{"Anagram Input", "Load Dictionary", "Save Output",
                                              "Options", "Statistics", "(footer)", "Anagram Output",
                                              "Find Anagrams", "Stop", "Reset"}));
+  const ScreenReader::Read* view = Find(tree, "Found words", "text");
+  ASSERT_NE(view, nullptr) << "the output view";
+  EXPECT_EQ(view->text, "abc\nacb\nbac\nbca\ncab\ncba");
 
   const ScreenReader::Read* panel = Find(tree, "Statistics", "panel");
   ASSERT_NE(panel, nullptr);
@@ -689,7 +693,7 @@ TEST_F(DesktopTest, ScreenReaderReadsEachValueWithItsCaptionInOrder) {
     const ScreenReader::Read& caption = read[2 * i];
     const ScreenReader::Read& value = read[2 * i + 1];
     EXPECT_EQ(caption.name, kCaptions[i]);
-    EXPECT_EQ(value.name, std::string(kCaptions[i]) + " " + values[i]);
+    EXPECT_EQ(value.name, values[i]);
     EXPECT_EQ(value.text, values[i]);
     ASSERT_FALSE(value.relations.empty());
     EXPECT_EQ(value.relations.front(),
@@ -797,8 +801,12 @@ TEST_F(DesktopTest, AccessKeysDuringASearchLeaveTheInputAlone) {
   const ScreenReader::Read* input = Find(tree, "Anagram Input", "text");
   ASSERT_NE(input, nullptr);
   EXPECT_EQ(input->text, "abcdefghij");
-  EXPECT_NE(Find(tree, "Potential Words: 9864100"), nullptr);
-  EXPECT_NE(Find(tree, "Words Found: 9864100"), nullptr);
+  const ScreenReader::Read* panel = Find(tree, "Statistics", "panel");
+  ASSERT_NE(panel, nullptr);
+  const std::vector<ScreenReader::Read> read = Children(tree, *panel);
+  ASSERT_EQ(read.size(), 2 * std::size(kCaptions));
+  EXPECT_EQ(read[1].name, "9864100") << "Potential Words";
+  EXPECT_EQ(read[5].name, "9864100") << "Words Found";
 
   // A Polish keyboard: AltGr with a and e.
   ASSERT_TRUE(D().X({"setxkbmap", "-layout", "pl"})) << "setxkbmap (package x11-xkb-utils)";
