@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QFontDatabase>
 #include <QFontMetricsF>
 #include <QGroupBox>
 #include <QKeyEvent>
@@ -30,6 +31,22 @@ const QColor kLightGrey(192, 192, 192);
 // The classic look's sans-serif first, then the fonts closest to it in width.
 const QStringList kSansSerif = {"MS Sans Serif", "Microsoft Sans Serif", "Liberation Sans", "Arimo",
                                 "Arial",         "DejaVu Sans"};
+
+// The font the window's text is drawn in: the first of kSansSerif installed,
+// which is what Qt would draw with, given them all. Given them all, it asks
+// fontconfig to sort every installed font twice more, once for each family
+// it does not find ahead of the one it uses, and once to rank fallbacks for
+// a character the font lacks, ahead of any such character; with a desktop's
+// thousands of fonts that was most of the window's start beyond a bare
+// window's. Named alone, it asks for those fallbacks only if a character
+// needs them.
+QStringList SansSerif() {
+  const QStringList installed = QFontDatabase::families();
+  for (const QString& family : kSansSerif) {
+    if (installed.contains(family, Qt::CaseInsensitive)) return {family};
+  }
+  return kSansSerif;
+}
 
 template <typename W, typename... Args>
 W* Make(QWidget* parent, const char* name, QRect place, Args&&... args) {
@@ -109,8 +126,9 @@ MainWindow::MainWindow() {
   auto Twips = [this](int left, int top, int width, int height) {
     return MainWindow::Twips(left, top, width, height, scale_);
   };
-  auto Font = [this](double points) {
-    QFont font(kSansSerif);
+  const QStringList families = SansSerif();
+  auto Font = [this, &families](double points) {
+    QFont font(families);
     font.setPointSizeF(points * scale_);
     return font;
   };

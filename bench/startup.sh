@@ -16,6 +16,10 @@
 #   RUNS defaults to 20, PROGRAM to build/default/app/tarnwick; with more than
 #   one PROGRAM (say the program before and after a change) they take turns
 #   with the bare window in each round. BARE=path picks another floor.
+#   FONTS=folder adds the fonts under that folder, as a desktop with many fonts
+#   installed has them, with the fontconfig rules they bring (etc/fonts/conf.d
+#   there): say Debian's fonts-noto packages, fetched with `apt-get download`
+#   and unpacked there with `dpkg-deb -x`, nothing installed.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 . bench/xserver.sh
@@ -30,6 +34,24 @@ for p in "${programs[@]}" "$bare"; do
 done
 require_tools Xvfb openbox xdotool xprop
 make_scratch startup
+
+if [ -n "${FONTS:-}" ]; then
+  fonts=$(realpath "$FONTS")
+  mkdir -p "$scratch/home/.config/fontconfig"
+  {
+    echo '<?xml version="1.0"?>'
+    echo '<!DOCTYPE fontconfig SYSTEM "urn:fontconfig:fonts.dtd">'
+    echo "<fontconfig><dir>$fonts</dir>"
+    if [ -d "$fonts/etc/fonts/conf.d" ]; then
+      echo "<include ignore_missing=\"yes\">$fonts/etc/fonts/conf.d</include>"
+    fi
+    echo "</fontconfig>"
+  } >"$scratch/home/.config/fontconfig/fonts.conf"
+  # Their cache made first, as installing them makes it.
+  require_tools fc-cache fc-list
+  HOME="$scratch/home" fc-cache "$fonts"
+  echo "fonts: $(HOME="$scratch/home" fc-list --format '%{file}\n' | sort -u | wc -l) files, with those in $fonts"
+fi
 
 if [ -n "${STARTUP_DISPLAY:-}" ]; then
   display=$STARTUP_DISPLAY

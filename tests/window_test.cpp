@@ -11,6 +11,7 @@
 #include <QDir>
 #include <QEventLoop>
 #include <QFileDialog>
+#include <QFontInfo>
 #include <QFontMetricsF>
 #include <QGroupBox>
 #include <QIcon>
@@ -223,7 +224,12 @@ TEST(Window, FrameTitleAndSettings) {
   EXPECT_TRUE(w.windowFlags() & Qt::WindowCloseButtonHint);
 
   EXPECT_EQ(w.txtInput->font().pointSize(), 18);
-  EXPECT_EQ(w.txtInput->font().families().front().toStdString(), "MS Sans Serif");
+  // "MS Sans Serif" where it is installed, else the nearest in width that is:
+  // the font Qt draws with given the whole list, asked for by its name alone.
+  const QFont classic(QStringList{"MS Sans Serif", "Microsoft Sans Serif", "Liberation Sans",
+                                  "Arimo", "Arial", "DejaVu Sans"});
+  EXPECT_EQ(QFontInfo(w.txtInput->font()).family(), QFontInfo(classic).family());
+  EXPECT_EQ(w.txtInput->font().families(), QStringList{QFontInfo(classic).family()});
   EXPECT_EQ(w.txtOutput->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);
   EXPECT_EQ(w.txtOutput->lineWrapMode(), QPlainTextEdit::WidgetWidth);
 
