@@ -274,21 +274,22 @@ class DesktopTest : public testing::Test {
   }
 
   // Runs xdotool with `commands` as PressDuringTheSearch does, then lets the
-  // program run only a tenth of the time for a few seconds, as a machine busy
-  // with other work would: a key a screen reader takes first (to the bus and
-  // back, while the program waits for nothing) still reaches a search of
-  // millions of words, a few hundredths of a second long at full speed, while
-  // it runs.
-  void PressDuringASlowedSearch(std::vector<std::string> commands) {
+  // program run a millisecond in forty, as a machine busy with other work
+  // would, until `over` says the search has ended (30 seconds at most): a key
+  // a screen reader takes first, to the bus and back, still reaches a search
+  // of millions of words, a few hundredths of a second long at full speed,
+  // while it runs, however long the screen reader takes.
+  void PressDuringASlowedSearch(std::vector<std::string> commands,
+                                const std::function<bool()>& over) {
     commands.insert(commands.begin(), "xdotool");
     D().Hold(true);
     D().X(commands);
-    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(3);
-    while (std::chrono::steady_clock::now() < end) {
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (!over() && std::chrono::steady_clock::now() < end) {
       D().Hold(false);
-      std::this_thread::sleep_for(std::chrono::milliseconds(2));
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
       D().Hold(true);
-      std::this_thread::sleep_for(std::chrono::milliseconds(18));
+      std::this_thread::sleep_for(std::chrono::milliseconds(39));
     }
     D().Hold(false);
   }
@@ -1004,6 +1005,7 @@ std::string Transcript(const std::vector<std::string>& said) {
 // nothing but a key's echo is said twice, and nothing comes of the
 // statistics while a search runs.
 TEST_F(DesktopTest, OrcaSpeaksEachResultOnceAndEachStatisticWithItsCaption) {
+  using namespace std::chrono_literals;
   const std::string list = WriteList("list.txt", "aster\r\nrates\r\nstare\r\ntears\r\n");
   desktop_ = std::make_unique<Desktop>();
   ASSERT_TRUE(desktop_->Error().empty()) << desktop_->Error();
@@ -1111,22 +1113,27 @@ TEST_F(DesktopTest, OrcaSpeaksEachResultOnceAndEachStatisticWithItsCaption) {
        [&] {
          keys({"shift+Tab", "shift+Tab", "shift+Tab", "shift+Tab", "ctrl+a"});
          type("abcdefghij");
-         PressDuringASlowedSearch({"key", "Return", "alt+t"});
+         const std::size_t from = orca.Count();
+         PressDuringASlowedSearch({"key", "Return", "alt+t"}, [&] {
+           return orca.WaitToHear(from, std::regex(".* words? (found )?in .*"), 1ms);
+         });
        },
        {"Stopped: [0-9]+ words?" + time}},
   };
+  bool missed = false;
   for (const Step& s : steps) {
     SCOPED_TRACE(s.name);
     const std::size_t from = orca.Count();
     s.act();
-    // A step's news within 20 seconds, however many lines it has.
-    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    // A step's news within 20 seconds, however many lines it has; once one
+    // is missing, 5 seconds a step, so that the case ends within its limit.
+    const auto end = std::chrono::steady_clock::now() + (missed ? 5s : 20s);
     for (const std::string& pattern : s.heard) {
       const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
           end - std::chrono::steady_clock::now());
-      EXPECT_TRUE(
-          orca.WaitToHear(from, std::regex(pattern), std::max(left, std::chrono::milliseconds(1))))
-          << "not heard: " << pattern;
+      const bool heard = orca.WaitToHear(from, std::regex(pattern), std::max(left, 1ms));
+      EXPECT_TRUE(heard) << "not heard: " << pattern;
+      missed = missed || !heard;
     }
     orca.WaitUntilQuiet();
     const std::vector<std::string> said = orca.SaidSince(from);
