@@ -273,17 +273,26 @@ class DesktopTest : public testing::Test {
     D().Hold(false);
   }
 
-  // Runs xdotool with `commands` as PressDuringTheSearch does, then lets the
-  // program run a millisecond in forty, as a machine busy with other work
-  // would, until `over` says the search has ended (30 seconds at most): a key
-  // a screen reader takes first, to the bus and back, still reaches a search
-  // of millions of words, a few hundredths of a second long at full speed,
-  // while it runs, however long the screen reader takes.
+  // Runs xdotool with `commands` while the program is held (the first key
+  // starts a search), as PressDuringTheSearch does, where a screen reader
+  // takes every key first and hands it back: the program runs a moment to
+  // pass the keys on, is held until `passed` says the screen reader has
+  // handled them, so that they all come back together, then runs a
+  // millisecond in forty, as a machine busy with other work would let it,
+  // until `over` says the search has ended (30 seconds at most). The keys
+  // after the first then reach a search of millions of words, a few
+  // hundredths of a second long at full speed, while it runs.
   void PressDuringASlowedSearch(std::vector<std::string> commands,
+                                const std::function<bool()>& passed,
                                 const std::function<bool()>& over) {
     commands.insert(commands.begin(), "xdotool");
     D().Hold(true);
     D().X(commands);
+    D().Hold(false);
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    D().Hold(true);
+    Desktop::WaitFor(passed, std::chrono::seconds(10));
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
     const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(30);
     while (!over() && std::chrono::steady_clock::now() < end) {
       D().Hold(false);
@@ -1114,9 +1123,10 @@ TEST_F(DesktopTest, OrcaSpeaksEachResultOnceAndEachStatisticWithItsCaption) {
          keys({"shift+Tab", "shift+Tab", "shift+Tab", "shift+Tab", "ctrl+a"});
          type("abcdefghij");
          const std::size_t from = orca.Count();
-         PressDuringASlowedSearch({"key", "Return", "alt+t"}, [&] {
-           return orca.WaitToHear(from, std::regex(".* words? (found )?in .*"), 1ms);
-         });
+         PressDuringASlowedSearch(
+             {"key", "Return", "alt+t"},
+             [&] { return orca.WaitToHear(from, std::regex("left alt "), 1ms); },
+             [&] { return orca.WaitToHear(from, std::regex(".* words? (found )?in .*"), 1ms); });
        },
        {"Stopped: [0-9]+ words?" + time}},
   };
