@@ -213,12 +213,6 @@ void QtHost::Pump() {
   ++eventRounds_;
   Sync();
   QCoreApplication::processEvents(QEventLoop::AllEvents);
-  // Events posted to the program are sent by one source of the event loop,
-  // and a source is not entered again while it is sending: when the work runs
-  // inside a posted event (a key that a screen reader took first and handed
-  // back is posted, Enter that starts a search among them), the keys handed
-  // back meanwhile, Stop's among them, would wait until the work is over.
-  QCoreApplication::sendPostedEvents();
   // Measured from the end, so a slow handler still leaves the work a frame.
   lastEvents_ = std::chrono::steady_clock::now();
 }

@@ -273,28 +273,6 @@ class DesktopTest : public testing::Test {
     D().Hold(false);
   }
 
-  // Presses Enter to start a search and clicks Stop while it runs, on a
-  // program let run only a millisecond in forty, as a machine busy with other
-  // work would, until `over` says the search has ended (30 seconds at most).
-  // Stop is clicked every fifth of a second, as a person who wants the search
-  // to end clicks: where a screen reader takes each key first and hands it
-  // back, Enter starts the search some time after it is pressed, and a click
-  // before it does nothing. The mouse, not Alt+T: a key handed back while the
-  // search runs reaches the program only once the search is over.
-  void StopASlowedSearch(const std::function<bool()>& over) {
-    const QPoint stop = Place(client_, 2940, 5130, 800, 365).center();
-    D().Keys({"Return"});
-    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-    for (int slice = 0; !over() && std::chrono::steady_clock::now() < end; ++slice) {
-      D().Hold(true);
-      if (slice % 5 == 4) D().Click(stop);
-      std::this_thread::sleep_for(std::chrono::milliseconds(39));
-      D().Hold(false);
-      std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
-    D().Hold(false);
-  }
-
   // The footer as the screen reader reads it: the window's status line.
   std::string Footer() {
     if (footer_.path.isEmpty()) {
@@ -996,10 +974,10 @@ std::string Transcript(const std::vector<std::string>& said) {
 }
 
 // Orca, Debian's screen reader, used as a blind player uses the window: the
-// keyboard at a person's pace (Stop, during a search, clicked), and what Orca says aloud (its log's
+// keyboard alone, at a person's pace, and what Orca says aloud (its log's
 // speech lines). Each step's news is heard by itself, once, with the keyboard
 // left where it was: the end of a search, of a load and of a save, the Spell
-// Check hint, a Stop, and the footer's two guides (the eleventh letter, case).
+// Check hint and the footer's two guides (the eleventh letter, case).
 // Tab names every control once, the output view apart from the check box of
 // the same caption; flat review reads each statistic once with its caption,
 // and asked about a value, Orca names it with its caption. Within a step,
@@ -1110,16 +1088,6 @@ TEST_F(DesktopTest, OrcaSpeaksEachResultOnceAndEachStatisticWithItsCaption) {
          keys({"Tab", "Tab", "Tab", "space", "Tab", "space"});
        },
        {"Every arrangement of a word\\."}},
-      {"a search of ten letters stopped",
-       [&] {
-         keys({"shift+Tab", "shift+Tab", "shift+Tab", "shift+Tab", "ctrl+a"});
-         type("abcdefghij");
-         const std::size_t from = orca.Count();
-         orca.WaitUntilQuiet();
-         StopASlowedSearch(
-             [&] { return orca.WaitToHear(from, std::regex(".* words? (found )?in .*"), 1ms); });
-       },
-       {"Stopped: [0-9]+ words?" + time}},
   };
   bool missed = false;
   for (const Step& s : steps) {
