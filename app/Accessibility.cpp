@@ -1,9 +1,11 @@
 #include "app/Accessibility.h"
 
+#include <QAccessibleObject>
 #include <QAccessibleWidget>
 #include <QLabel>
 
 #include "app/FooterLabel.h"
+#include "app/FooterNotice.h"
 #include "app/MainWindow.h"
 
 namespace {
@@ -17,15 +19,14 @@ QLabel* CaptionOf(const QLabel* value) {
   return nullptr;
 }
 
-// A statistics value: named with its caption, its text the value alone.
+// A statistics value: named with the value, labelled by its caption (the
+// relation QAccessibleWidget finds from the caption's buddy).
 class CaptionedValue final : public QAccessibleWidget, public QAccessibleTextInterface {
  public:
-  CaptionedValue(QLabel* value, QLabel* caption)
-      : QAccessibleWidget(value, QAccessible::StaticText), caption_(caption) {}
+  explicit CaptionedValue(QLabel* value) : QAccessibleWidget(value, QAccessible::StaticText) {}
 
   QString text(QAccessible::Text t) const override {
-    if (t == QAccessible::Name) return caption_->text() + QLatin1Char(' ') + Value();
-    if (t == QAccessible::Value) return Value();
+    if (t == QAccessible::Name || t == QAccessible::Value) return Value();
     return QAccessibleWidget::text(t);
   }
   void* interface_cast(QAccessible::InterfaceType t) override {
@@ -54,16 +55,61 @@ class CaptionedValue final : public QAccessibleWidget, public QAccessibleTextInt
 
  private:
   QString Value() const { return static_cast<QLabel*>(widget())->text(); }
-  QLabel* caption_;
 };
 
-// The footer: a status line named with what it says.
+// The footer's notice (FooterNotice), named with the line it announces.
+class Notice final : public QAccessibleObject {
+ public:
+  explicit Notice(FooterNotice* notice) : QAccessibleObject(notice), notice_(notice) {}
+  QAccessibleInterface* parent() const override {
+    return QAccessible::queryAccessibleInterface(notice_->Footer());
+  }
+  int childCount() const override { return 0; }
+  QAccessibleInterface* child(int) const override { return nullptr; }
+  int indexOfChild(const QAccessibleInterface*) const override { return -1; }
+  QString text(QAccessible::Text t) const override {
+    return t == QAccessible::Name ? notice_->Line() : QString();
+  }
+  QAccessible::Role role() const override { return QAccessible::Notification; }
+  QAccessible::State state() const override {
+    QAccessible::State s;
+    s.invisible = !notice_->Shown();
+    return s;
+  }
+  QRect rect() const override {
+    const FooterLabel* footer = notice_->Footer();
+    return {footer->mapToGlobal(QPoint(0, 0)), footer->size()};
+  }
+
+ private:
+  FooterNotice* notice_;
+};
+
+// The footer: a status line named with what it says, holding its notice.
 class StatusLine final : public QAccessibleWidget {
  public:
-  explicit StatusLine(QLabel* footer) : QAccessibleWidget(footer, QAccessible::StatusBar) {}
+  explicit StatusLine(FooterLabel* footer) : QAccessibleWidget(footer, QAccessible::StatusBar) {}
   QString text(QAccessible::Text t) const override {
     if (t == QAccessible::Name) return static_cast<QLabel*>(widget())->text();
     return QAccessibleWidget::text(t);
+  }
+  int childCount() const override { return NoticeObject() != nullptr ? 1 : 0; }
+  QAccessibleInterface* child(int index) const override {
+    FooterNotice* notice = NoticeObject();
+    return index == 0 && notice != nullptr ? QAccessible::queryAccessibleInterface(notice)
+                                           : nullptr;
+  }
+  int indexOfChild(const QAccessibleInterface* child) const override {
+    return child != nullptr && child->object() == NoticeObject() && child->object() != nullptr ? 0
+                                                                                               : -1;
+  }
+
+ private:
+  FooterNotice* NoticeObject() const {
+    for (QObject* c : widget()->children()) {
+      if (auto* notice = dynamic_cast<FooterNotice*>(c)) return notice;
+    }
+    return nullptr;
   }
 };
 
@@ -71,7 +117,9 @@ QAccessibleInterface* Make(const QString& key, QObject* object) {
   if (key == QLatin1String("QLabel")) {
     if (auto* footer = dynamic_cast<FooterLabel*>(object)) return new StatusLine(footer);
     auto* label = static_cast<QLabel*>(object);
-    if (QLabel* caption = CaptionOf(label)) return new CaptionedValue(label, caption);
+    if (CaptionOf(label) != nullptr) return new CaptionedValue(label);
+  } else if (key == QLatin1String("QObject")) {
+    if (auto* notice = dynamic_cast<FooterNotice*>(object)) return new Notice(notice);
   } else if (key == QLatin1String("QWidget")) {
     if (auto* window = dynamic_cast<MainWindow*>(object)) {
       return new QAccessibleWidget(window, QAccessible::Window);

@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QFontDatabase>
 #include <QFontMetricsF>
 #include <QGroupBox>
 #include <QKeyEvent>
@@ -20,6 +21,7 @@
 #include "app/Accessibility.h"
 #include "app/AppIcon.h"
 #include "app/FooterLabel.h"
+#include "app/FooterNotice.h"
 #include "app/ValueBoxes.h"
 
 namespace {
@@ -29,6 +31,22 @@ const QColor kLightGrey(192, 192, 192);
 // The classic look's sans-serif first, then the fonts closest to it in width.
 const QStringList kSansSerif = {"MS Sans Serif", "Microsoft Sans Serif", "Liberation Sans", "Arimo",
                                 "Arial",         "DejaVu Sans"};
+
+// The font the window's text is drawn in: the first of kSansSerif installed,
+// which is what Qt would draw with, given them all. Given them all, it asks
+// fontconfig to sort every installed font twice more, once for each family
+// it does not find ahead of the one it uses, and once to rank fallbacks for
+// a character the font lacks, ahead of any such character; with a desktop's
+// thousands of fonts that was most of the window's start beyond a bare
+// window's. Named alone, it asks for those fallbacks only if a character
+// needs them.
+QStringList SansSerif() {
+  const QStringList installed = QFontDatabase::families();
+  for (const QString& family : kSansSerif) {
+    if (installed.contains(family, Qt::CaseInsensitive)) return {family};
+  }
+  return kSansSerif;
+}
 
 template <typename W, typename... Args>
 W* Make(QWidget* parent, const char* name, QRect place, Args&&... args) {
@@ -108,8 +126,9 @@ MainWindow::MainWindow() {
   auto Twips = [this](int left, int top, int width, int height) {
     return MainWindow::Twips(left, top, width, height, scale_);
   };
-  auto Font = [this](double points) {
-    QFont font(kSansSerif);
+  const QStringList families = SansSerif();
+  auto Font = [this, &families](double points) {
+    QFont font(families);
     font.setPointSizeF(points * scale_);
     return font;
   };
@@ -144,7 +163,7 @@ MainWindow::MainWindow() {
   txtOutput->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
   txtOutput->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   txtOutput->setTabChangesFocus(true);
-  txtOutput->setAccessibleName(QStringLiteral("Anagram Output"));
+  txtOutput->setAccessibleName(QStringLiteral("Found words"));
   PaintLightGrey(txtOutput, QPalette::Base, QPalette::Text);
 
   Frame1 =
@@ -195,6 +214,7 @@ MainWindow::MainWindow() {
   // Its words are the logic's.
   Label8 = Make<FooterLabel>(this, "Label8", Twips(60, 5280, 2775, 195));
   Label8->setAlignment(Qt::AlignCenter);
+  new FooterNotice(Label8);
 
   // Each caption names its value, for a screen reader, and keeps clear of it.
   const std::pair<QLabel*, QLabel*> captions[] = {

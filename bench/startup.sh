@@ -6,7 +6,8 @@
 # round to round; a window counts as on screen once xdotool finds it viewable.
 # It prints the median, the best and the worst of each, its first start (made
 # before the timed rounds: the coldest, page cache aside), and the ratios to
-# the bare window's median and worst.
+# the bare window's median and worst; then the same of the processor time each
+# used until its window showed, which other work on the machine leaves alone.
 #
 # It starts its own virtual X server with a window manager (Xvfb + openbox, as
 # the desktop tests do), with a scratch home folder and runtime folder, unless
@@ -16,6 +17,10 @@
 #   RUNS defaults to 20, PROGRAM to build/default/app/tarnwick; with more than
 #   one PROGRAM (say the program before and after a change) they take turns
 #   with the bare window in each round. BARE=path picks another floor.
+#   FONTS=folder adds the fonts under that folder, as a desktop with many fonts
+#   installed has them, with the fontconfig rules they bring (etc/fonts/conf.d
+#   there): say Debian's fonts-noto packages, fetched with `apt-get download`
+#   and unpacked there with `dpkg-deb -x`, nothing installed.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 . bench/xserver.sh
@@ -31,6 +36,24 @@ done
 require_tools Xvfb openbox xdotool xprop
 make_scratch startup
 
+if [ -n "${FONTS:-}" ]; then
+  fonts=$(realpath "$FONTS")
+  mkdir -p "$scratch/home/.config/fontconfig"
+  {
+    echo '<?xml version="1.0"?>'
+    echo '<!DOCTYPE fontconfig SYSTEM "urn:fontconfig:fonts.dtd">'
+    echo "<fontconfig><dir>$fonts</dir>"
+    if [ -d "$fonts/etc/fonts/conf.d" ]; then
+      echo "<include ignore_missing=\"yes\">$fonts/etc/fonts/conf.d</include>"
+    fi
+    echo "</fontconfig>"
+  } >"$scratch/home/.config/fontconfig/fonts.conf"
+  # Their cache made first, as installing them makes it.
+  require_tools fc-cache fc-list
+  HOME="$scratch/home" fc-cache "$fonts"
+  echo "fonts: $(HOME="$scratch/home" fc-list --format '%{file}\n' | sort -u | wc -l) files, with those in $fonts"
+fi
+
 if [ -n "${STARTUP_DISPLAY:-}" ]; then
   display=$STARTUP_DISPLAY
 else
@@ -41,7 +64,7 @@ fi
 # clock read just before the fork, xdotool asked again and again until the
 # window with this title is viewable.
 start() {
-  local binary=$1 title=$2 t0 t1 pid
+  local binary=$1 title=$2 binary_index=$3 t0 t1 pid cpu
   t0=$EPOCHREALTIME
   env -i PATH="$PATH" DISPLAY="$display" HOME="$scratch/home" \
     XDG_RUNTIME_DIR="$scratch/run" "$binary" >>"$scratch/program.log" 2>&1 &
@@ -50,6 +73,10 @@ start() {
     kill -0 "$pid" 2>/dev/null || { echo "$binary ended before its window showed" >&2; exit 1; }
   done
   t1=$EPOCHREALTIME
+  # The processor time it has used so far (nanoseconds), which the machine's
+  # other work does not add to as it does to the time on the clock.
+  cpu=$(cut -d' ' -f1 "/proc/$pid/schedstat" 2>/dev/null || echo 0)
+  echo "$cpu" >>"$scratch/cpu.$binary_index"
   kill "$pid"
   wait "$pid" 2>/dev/null || true
   # Let the server and the window manager finish with the closed window.
@@ -81,13 +108,13 @@ n=${#binaries[@]}
 
 # The first start of each, before the timed rounds: the coldest.
 first=()
-for ((b = 0; b < n; b++)); do first+=("$(start "${binaries[b]}" "${titles[b]}")"); done
-for ((b = 0; b < n; b++)); do : >"$scratch/$b.ms"; done
+for ((b = 0; b < n; b++)); do first+=("$(start "${binaries[b]}" "${titles[b]}" first)"); done
+for ((b = 0; b < n; b++)); do : >"$scratch/$b.ms"; : >"$scratch/cpu.$b"; done
 for ((i = 0; i < runs; i++)); do
   # The order turns each round, so no one always follows the same one.
   for ((k = 0; k < n; k++)); do
     b=$(((i + k) % n))
-    start "${binaries[b]}" "${titles[b]}" >>"$scratch/$b.ms"
+    start "${binaries[b]}" "${titles[b]}" "$b" >>"$scratch/$b.ms"
   done
 done
 
@@ -105,4 +132,14 @@ for ((b = 0; b < n; b++)); do
 done
 for ((b = 0; b < n; b++)); do
   echo "all runs, $([ "$b" -eq 0 ] && echo "bare window" || echo "program $b"): $(sort -g "$scratch/$b.ms" | tr '\n' ' ')"
+done
+# The processor time each used until its window showed, in milliseconds.
+printf "%-12s %8s %8s %8s %8s\n" "cpu ms" "median" "best" "worst" "x median"
+read -r cmed _ < <(awk '{ print $1 / 1e6 }' "$scratch/cpu.0" | summary)
+for ((b = 0; b < n; b++)); do
+  read -r med best worst < <(awk '{ print $1 / 1e6 }' "$scratch/cpu.$b" | summary)
+  name="program $b"
+  [ "$b" -eq 0 ] && name="bare window"
+  awk -v name="$name" -v med="$med" -v best="$best" -v worst="$worst" -v cmed="$cmed" 'BEGIN {
+      printf "%-12s %8.1f %8.1f %8.1f %8.2f\n", name, med, best, worst, med / cmed }'
 done

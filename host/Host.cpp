@@ -109,8 +109,15 @@ void Host::UserCheck(Control c, std::int32_t value) {
 void Host::UserEdit(Control c, std::string_view text) {
   // The widget shows the edit already: the mirror takes it without marking
   // the control for the next sync.
-  Assign(state(c), text);
-  if (events_ != nullptr) events_->Change(c);
+  ControlState& s = state(c);
+  Assign(s, text);
+  if (events_ == nullptr) return;
+  events_->Change(c);
+  if (s.text.size() < text.size()) UserRefused(c);
+}
+
+void Host::UserRefused(Control c) {
+  if (events_ != nullptr) events_->Refused(c);
 }
 
 void Host::UserTimer() {

@@ -48,7 +48,9 @@ class Events {
   virtual void Click(Control c) = 0;   // push buttons and check boxes
   virtual void Change(Control c) = 0;  // text boxes, after every edit
   virtual void Timer() = 0;            // tmrStats
-  virtual void Unload() = 0;           // the window is being closed
+  // A text box refused what the user typed or pasted past its limit.
+  virtual void Refused(Control c) = 0;
+  virtual void Unload() = 0;  // the window is being closed
 };
 
 // One control's state as the logic sees it.
@@ -147,8 +149,11 @@ class Host {
   // A check box whose widget has already taken the new value: records it, then
   // raises Click.
   void UserCheck(Control c, std::int32_t value);
-  // The user sets a text box's text (typing, pasting): raises Change.
+  // The user sets a text box's text (typing, pasting): raises Change, then
+  // Refused if the text is longer than the box takes (the rest is dropped).
   void UserEdit(Control c, std::string_view text);
+  // A text box that keeps to its limit itself refused what the user typed.
+  void UserRefused(Control c);
   void UserTimer();
   void UserClose();
 

@@ -1,5 +1,6 @@
 #include "host/OpenSaveDialogs.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QDir>
 #include <QFileInfo>
@@ -34,6 +35,11 @@ std::unique_ptr<TypedPathDialog> OpenSaveDialogs::Make(bool save) const {
 }
 
 void OpenSaveDialogs::PrepareNext() {
+  // Making a dialog sends a screen reader some seventy events about a window
+  // nobody sees yet, in a burst a screen reader takes for a flood: it then
+  // drops what it would have said of the window the user is in, the footer's
+  // news among it. Where one reads the window, each dialog is made as it opens.
+  if (QAccessible::isActive()) return;
   // Making a dialog takes a few tens of milliseconds: never inside the work's
   // rounds of events, nor under another dialog.
   if (busy_() || QApplication::activeModalWidget() != nullptr) {

@@ -69,7 +69,16 @@ void QtHost::Attach(Control c, QWidget* widget) {
     input_ = qobject_cast<QLineEdit*>(widget);
     // The validator counts the characters: the box's own limit counts UTF-16
     // units, and a letter and its combining mark before they are joined.
-    input_->setValidator(new InputValidator(State(c).maxLength, input_));
+    // What it refuses reaches the logic once the box has finished the edit.
+    input_->setValidator(new InputValidator(State(c).maxLength, input_, [this] {
+      QMetaObject::invokeMethod(
+          this,
+          [this] {
+            UserRefused(Control::txtInput);
+            Sync();
+          },
+          Qt::QueuedConnection);
+    }));
     // textEdited comes from the user only, never from setText.
     connect(input_, &QLineEdit::textEdited, this, [this](const QString& text) {
       UserEdit(Control::txtInput, text.toUtf8().toStdString());
@@ -154,7 +163,14 @@ void QtHost::Apply(Control c) {
   } else if (c == Control::txtOutput) {
     ApplyOutput(ToWidgetText(s.text));
   } else if (auto* label = qobject_cast<QLabel*>(widget)) {
-    label->setText(ToWidgetText(s.text));
+    const QString text = ToWidgetText(s.text);
+    if (label->text() != text) {
+      label->setText(text);
+      if (c == Control::Label8) {
+        QEvent news(NewLineEvent());
+        QCoreApplication::sendEvent(label, &news);
+      }
+    }
   } else if (auto* box = qobject_cast<QCheckBox*>(widget)) {
     box->setChecked(s.value != 0);
   }
@@ -184,6 +200,11 @@ void QtHost::ApplyOutput(const QString& text) {
   }
   document.setUndoRedoEnabled(true);
   outputShown_ = ViewText(document);
+}
+
+QEvent::Type QtHost::NewLineEvent() {
+  static const auto type = static_cast<QEvent::Type>(QEvent::registerEventType());
+  return type;
 }
 
 void QtHost::Pump() {

@@ -14,6 +14,7 @@
 // It does not lay out the window, choose captions or decide what a key means;
 // the window does. It does not own the widgets, which must outlive it.
 
+#include <QEvent>
 #include <QObject>
 #include <QString>
 #include <QTimer>
@@ -26,7 +27,6 @@
 #include "host/Host.h"
 #include "host/OpenSaveDialogs.h"
 
-class QEvent;
 class QLineEdit;
 class QPlainTextEdit;
 class QWidget;
@@ -56,6 +56,10 @@ class QtHost final : public QObject, public Host {
   double Clock() override;
   void ShowError(std::string_view message) override;
   [[noreturn]] void End() override;
+
+  // Sent to the footer's widget (Label8) once it shows a new line: the
+  // moment a window that tells a screen reader of the footer's news tells it.
+  static QEvent::Type NewLineEvent();
 
   const QTimer& StatsTimer() const { return tmrStats_; }
 

@@ -87,6 +87,7 @@ QValidator::State InputValidator::validate(QString& input, int& pos) const {
     pos = static_cast<int>(std::min(before.size(), input.size()));
   }
   qsizetype excess = CodePoints(input) - limit_;
+  if (excess > 0 && refused_) refused_();
   while (excess > 0 && pos > 0) {
     const qsizetype width =
         pos > 1 && input[pos - 1].isLowSurrogate() && input[pos - 2].isHighSurrogate() ? 2 : 1;

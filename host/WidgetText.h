@@ -13,8 +13,10 @@
 #include <QStringView>
 #include <QValidator>
 #include <cstddef>
+#include <functional>
 #include <string>
 #include <string_view>
+#include <utility>
 
 class QTextDocument;
 
@@ -56,13 +58,14 @@ TextCut OverflowCut(QStringView before, QStringView now, std::size_t limit);
 // in normal form C (so a letter typed or pasted as a base and a combining mark
 // is one letter, as a word list holds it), at most `limit` of them. Text that
 // would make it longer is cut at the cursor, where it was typed or pasted, as
-// the box's own length limit would cut it.
+// the box's own length limit would cut it, and `refused` is called.
 class InputValidator final : public QValidator {
  public:
-  InputValidator(std::size_t limit, QObject* parent)
-      : QValidator(parent), limit_(static_cast<qsizetype>(limit)) {}
+  InputValidator(std::size_t limit, QObject* parent, std::function<void()> refused = {})
+      : QValidator(parent), limit_(static_cast<qsizetype>(limit)), refused_(std::move(refused)) {}
   State validate(QString& input, int& pos) const override;
 
  private:
   qsizetype limit_;
+  std::function<void()> refused_;
 };

@@ -29,6 +29,9 @@ checks=(
   # bus with the accessibility bus a screen reader reads.
   xvfb openbox xdotool x11-utils x11-xserver-utils x11-xkb-utils imagemagick qt6ct
   dbus-daemon at-spi2-core
+  # Debian's screen reader, heard through its log: Orca, speaking by way of
+  # speech-dispatcher and eSpeak NG (to ALSA's null device: no sound card).
+  orca speech-dispatcher speech-dispatcher-espeak-ng
   wspanish wfrench wngerman  # word lists in other languages, for the desktop tests and benchmarks
   # Spelling dictionaries, and the spelling library that judges what they load
   # as (the tests link it; the program never does), with its unmunch for the

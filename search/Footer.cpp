@@ -67,4 +67,12 @@ std::string Saved(std::string_view filePath, std::int32_t words) {
   return Words(words) + " saved in " + std::string(FileName(filePath));
 }
 
+std::string TooLong(std::size_t letters) {
+  return "At most " + std::to_string(letters) + " letters";
+}
+
+std::string CaseCounts() {
+  return "Case counts: the list is lower case";
+}
+
 }  // namespace footer

@@ -35,6 +35,11 @@ std::string WithAffixFile(std::string_view affixPath, int skipped, int firstLine
 std::string WithoutAffixFile(std::string_view affixPath, std::string_view reason);
 // The found words written to a file.
 std::string Saved(std::string_view filePath, std::int32_t words);
+// A character typed past the input box's limit of `letters`, refused.
+std::string TooLong(std::size_t letters);
+// A Spell Check search that found nothing for an input with capitals: the
+// list's words are lower case, and matching is exact.
+std::string CaseCounts();
 
 // The part of a path after its last slash.
 std::string_view FileName(std::string_view path);

@@ -81,6 +81,11 @@ void frmMain::Timer() {
   StatsTick();
 }
 
+void frmMain::Refused(Control c) {
+  // The box keeps the word it has; the footer says why the letter went.
+  if (c == Control::txtInput) host_.SetText(Control::Label8, footer::TooLong(kInputLimit));
+}
+
 void frmMain::Unload() {
   lngIndex.fill(0);
   wideIndex.clear();
@@ -168,6 +173,9 @@ void frmMain::Start() {
     host_.SetText(Control::Label8, footer::Stopped(lngFound, took));
   } else if (blnSpell && lngDictWords == 0) {
     host_.SetText(Control::Label8, footer::Idle(true, listPath_, lngDictWords));
+  } else if (blnSpell && lngFound == 0 && text::HasCapital(strInput)) {
+    // Tiles are capitals, and a list's words begin in lower case.
+    host_.SetText(Control::Label8, footer::CaseCounts());
   } else {
     host_.SetText(Control::Label8, footer::Found(lngFound, took));
   }

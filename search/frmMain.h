@@ -61,6 +61,7 @@ class frmMain final : public Events {
   void Change(Control c) override;
   void Timer() override;
   void Unload() override;
+  void Refused(Control c) override;
 
   // --- search state and driver ------------------------------------------
   void Start();

@@ -24,6 +24,7 @@
 #include <vector>
 
 #include "tests/Desktop.h"
+#include "tests/Orca.h"
 #include "tests/ScreenReader.h"
 #include "tests/TestFiles.h"
 
@@ -290,6 +291,7 @@ class DesktopTest : public testing::Test {
     folder_ = folder;
   }
   void TearDown() override {
+    orca_.reset();
     reader_.reset();
     desktop_.reset();
     std::error_code ignored;
@@ -298,6 +300,7 @@ class DesktopTest : public testing::Test {
 
   std::unique_ptr<Desktop> desktop_;
   std::unique_ptr<ScreenReader> reader_;
+  std::unique_ptr<Orca> orca_;
   ScreenReader::Object program_;
   ScreenReader::Object footer_;
   QRect client_;
@@ -647,8 +650,9 @@ const char* const kCaptions[] = {
 
 // A screen reader reads the window as a frame named with its title, its parts
 // in the order they stand (the left column top to bottom, then the right),
-// and each statistics value with its caption: named with it, labelled by it,
-// its text the value alone.
+// the output view apart from the check box of the same caption, and each
+// statistics value after its caption, labelled by it, named and read as the
+// value alone (so the caption is heard once).
 TEST_F(DesktopTest, ScreenReaderReadsEachValueWithItsCaptionInOrder) {
   StartWithScreenReader();
   D().Type("abc");
@@ -668,6 +672,9 @@ TEST_F(DesktopTest, ScreenReaderReadsEachValueWithItsCaptionInOrder) {
   EXPECT_EQ(parts, (std::vector<std::string>{"Anagram Input", "Load Dictionary", "Save Output",
                                              "Options", "Statistics", "(footer)", "Anagram Output",
                                              "Find Anagrams", "Stop", "Reset"}));
+  const ScreenReader::Read* view = Find(tree, "Found words", "text");
+  ASSERT_NE(view, nullptr) << "the output view";
+  EXPECT_EQ(view->text, "abc\nacb\nbac\nbca\ncab\ncba");
 
   const ScreenReader::Read* panel = Find(tree, "Statistics", "panel");
   ASSERT_NE(panel, nullptr);
@@ -679,7 +686,7 @@ TEST_F(DesktopTest, ScreenReaderReadsEachValueWithItsCaptionInOrder) {
     const ScreenReader::Read& caption = read[2 * i];
     const ScreenReader::Read& value = read[2 * i + 1];
     EXPECT_EQ(caption.name, kCaptions[i]);
-    EXPECT_EQ(value.name, std::string(kCaptions[i]) + " " + values[i]);
+    EXPECT_EQ(value.name, values[i]);
     EXPECT_EQ(value.text, values[i]);
     ASSERT_FALSE(value.relations.empty());
     EXPECT_EQ(value.relations.front(),
@@ -787,8 +794,12 @@ TEST_F(DesktopTest, AccessKeysDuringASearchLeaveTheInputAlone) {
   const ScreenReader::Read* input = Find(tree, "Anagram Input", "text");
   ASSERT_NE(input, nullptr);
   EXPECT_EQ(input->text, "abcdefghij");
-  EXPECT_NE(Find(tree, "Potential Words: 9864100"), nullptr);
-  EXPECT_NE(Find(tree, "Words Found: 9864100"), nullptr);
+  const ScreenReader::Read* panel = Find(tree, "Statistics", "panel");
+  ASSERT_NE(panel, nullptr);
+  const std::vector<ScreenReader::Read> read = Children(tree, *panel);
+  ASSERT_EQ(read.size(), 2 * std::size(kCaptions));
+  EXPECT_EQ(read[1].name, "9864100") << "Potential Words";
+  EXPECT_EQ(read[5].name, "9864100") << "Words Found";
 
   // A Polish keyboard: AltGr with a and e.
   ASSERT_TRUE(D().X({"setxkbmap", "-layout", "pl"})) << "setxkbmap (package x11-xkb-utils)";
@@ -940,6 +951,169 @@ TEST_F(DesktopTest, WindowFollowsTheDesktopsTextSize) {
     reader_.reset();
     footer_ = {};
     desktop_.reset();
+  }
+}
+
+// --- heard by a real screen reader ----------------------------------------
+
+// What Orca said, one utterance a line, for a failure's message.
+std::string Transcript(const std::vector<std::string>& said) {
+  std::string out;
+  for (const std::string& s : said) out += "  '" + s + "'\n";
+  return out;
+}
+
+// Orca, Debian's screen reader, used as a blind player uses the window: the
+// keyboard alone, at a person's pace, and what Orca says aloud (its log's
+// speech lines). Each step's news is heard by itself, once, with the keyboard
+// left where it was: the end of a search, of a load and of a save, the Spell
+// Check hint and the footer's two guides (the eleventh letter, case).
+// Tab names every control once, the output view apart from the check box of
+// the same caption; flat review reads each statistic once with its caption,
+// and asked about a value, Orca names it with its caption. Within a step,
+// nothing but a key's echo is said twice, and nothing comes of the
+// statistics while a search runs.
+TEST_F(DesktopTest, OrcaSpeaksEachResultOnceAndEachStatisticWithItsCaption) {
+  using namespace std::chrono_literals;
+  const std::string list = WriteList("list.txt", "aster\r\nrates\r\nstare\r\ntears\r\n");
+  desktop_ = std::make_unique<Desktop>();
+  ASSERT_TRUE(desktop_->Error().empty()) << desktop_->Error();
+  const std::string bus = desktop_->StartSessionBus();
+  ASSERT_FALSE(bus.empty()) << desktop_->Error();
+  orca_ = std::make_unique<Orca>(D().Display(), bus);
+  ASSERT_TRUE(orca_->Error().empty()) << orca_->Error();
+  const Orca& orca = *orca_;
+  ASSERT_TRUE(desktop_->Launch(Program(), {{"HOME", folder_}}, folder_)) << desktop_->Error();
+  client_ = SettledClient();
+  ASSERT_TRUE(orca.WaitToHear(0, std::regex("Anagram Input text\\.")))
+      << "Orca did not read the window:\n"
+      << Transcript(orca.Said());
+  orca.WaitUntilQuiet();
+
+  constexpr auto kLook = std::chrono::milliseconds(400);  // a person's pause between keys
+  const auto keys = [&](const std::vector<std::string>& names) {
+    for (const std::string& k : names) {
+      D().Keys({k});
+      std::this_thread::sleep_for(kLook);
+    }
+  };
+  const auto type = [&](const std::string& text) { D().Type(text, 150); };
+  const std::string time = " in [0-9]+\\.[0-9][0-9] s\\.";
+
+  struct Step {
+    const char* name;
+    std::function<void()> act;
+    std::vector<std::string> heard;  // each said once (whole utterances)
+  };
+  const Step steps[] = {
+      {"Tab through the controls",
+       [&] {
+         keys({"Tab", "Tab", "Tab", "Tab", "Tab", "Tab", "Tab", "Tab", "Tab", "Tab"});
+       },
+       {"Load Dictionary push button\\.", "Save Output push button\\.",
+        "Spell Check check box not checked\\.", "Allow Shorter Words check box not checked\\.",
+        "Anagram Output check box checked\\.", "Found words text\\.",
+        "Find Anagrams push button\\.", "Stop push button\\.", "Reset push button\\.",
+        "Anagram Input text\\."}},
+      {"a word and Enter",
+       [&] {
+         type("stare");
+         keys({"Return"});
+       },
+       {"120 words found" + time}},
+      {"Spell Check ticked with no list loaded",
+       [&] {
+         keys({"Tab", "Tab", "Tab", "space"});
+       },
+       {"Spell Check needs a word list: Alt\\+L\\."}},
+      {"Find with no list: the same hint, not said again", [&] { keys({"Return"}); }, {}},
+      {"a list loaded by its path typed into the dialog",
+       [&] {
+         keys({"alt+l"});
+         orca.WaitToHear(orca.Count(), std::regex("Load Dictionary dialog.*"));
+         type(list);
+         keys({"Return"});
+       },
+       {"4 words from list\\.txt\\."}},
+      {"Find in the list", [&] { keys({"Return"}); }, {"4 words found" + time}},
+      {"saved under a bare name",
+       [&] {
+         keys({"alt+s"});
+         orca.WaitToHear(orca.Count(), std::regex("Save Output dialog.*"));
+         type("found");
+         keys({"Return"});
+       },
+       {"4 words saved in found\\.txt\\."}},
+      {"flat review of the statistics, and a value asked about",
+       [&] {
+         keys({"KP_Up"});
+         for (int line = 0;
+              line < 20 && !orca.WaitToHear(orca.Count() - 1, std::regex("Potential Words: .*"),
+                                            std::chrono::milliseconds(1));
+              ++line) {
+           keys({"KP_Page_Up"});
+         }
+         keys({"KP_Right", "KP_Right", "Insert+KP_Begin"});
+         keys({"KP_Page_Up", "KP_Page_Up", "KP_Page_Up", "KP_Page_Up", "KP_Page_Up", "KP_Page_Up",
+               "KP_Subtract"});
+       },
+       {"Potential Words: 120", "120", "Potential Words: 120 label\\.", "Dictionary Words: 4",
+        "Words Found: 4", "% Complete: 100%", "Time Elapsed: 0:00:00", "Time Remaining: 0:00:00",
+        "Words Per Second: 0.*", "Leaving flat review\\."}},
+      {"capitals that find nothing",
+       [&] {
+         keys({"shift+Tab", "shift+Tab", "shift+Tab", "ctrl+a"});
+         type("STARE");
+         keys({"Return"});
+       },
+       {"Case counts: the list is lower case\\."}},
+      {"an eleventh letter typed",
+       [&] {
+         keys({"ctrl+a"});
+         type("abcdefghijk");
+       },
+       {"At most 10 letters\\."}},
+      {"Spell Check cleared, shorter words ticked",
+       [&] {
+         keys({"Tab", "Tab", "Tab", "space", "Tab", "space"});
+       },
+       {"Every arrangement of a word\\."}},
+  };
+  bool missed = false;
+  for (const Step& s : steps) {
+    SCOPED_TRACE(s.name);
+    const std::size_t from = orca.Count();
+    s.act();
+    // A step's news within 20 seconds, however many lines it has; once one
+    // is missing, 5 seconds a step, so that the case ends within its limit.
+    const auto end = std::chrono::steady_clock::now() + (missed ? 5s : 20s);
+    for (const std::string& pattern : s.heard) {
+      const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+          end - std::chrono::steady_clock::now());
+      const bool heard = orca.WaitToHear(from, std::regex(pattern), std::max(left, 1ms));
+      EXPECT_TRUE(heard) << "not heard: " << pattern;
+      missed = missed || !heard;
+    }
+    orca.WaitUntilQuiet();
+    const std::vector<std::string> said = orca.SaidSince(from);
+    std::printf("%s, Orca said:\n%s", s.name, Transcript(said).c_str());
+    SCOPED_TRACE("Orca said:\n" + Transcript(said));
+    for (const std::string& pattern : s.heard) {
+      const std::regex wanted(pattern);
+      EXPECT_LE(std::count_if(said.begin(), said.end(),
+                              [&](const std::string& u) { return std::regex_match(u, wanted); }),
+                1)
+          << "heard more than once: " << pattern;
+    }
+    // A key's echo ends with a space; anything else is said once a step.
+    std::map<std::string, int> times;
+    for (const std::string& u : said) {
+      if (!u.empty() && u.back() != ' ') ++times[u];
+    }
+    for (const auto& [utterance, n] : times) {
+      EXPECT_EQ(n, 1) << "heard " << n << " times: '" << utterance << "'";
+      EXPECT_EQ(utterance.find("Potential Words: Potential Words"), std::string::npos);
+    }
   }
 }
 

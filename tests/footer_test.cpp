@@ -43,6 +43,8 @@ TEST(Footer, Lines) {
       {"loaded: a name without a folder", footer::Loaded("words", 1, false), "1 word from words"},
       {"load stopped", footer::Loaded("/w/big.txt", 100, true), "Stopped: 100 words from big.txt"},
       {"saved", footer::Saved("/home/me/results.txt", 6), "6 words saved in results.txt"},
+      {"an eleventh letter refused", footer::TooLong(10), "At most 10 letters"},
+      {"capitals found nothing", footer::CaseCounts(), "Case counts: the list is lower case"},
   };
   for (const Row& r : rows) {
     SCOPED_TRACE(r.name);
@@ -74,6 +76,8 @@ TEST(Footer, SaysWhatJustHappenedAfterEachStep) {
   const Step steps[] = {
       {"at start", [] {}, "Every arrangement of a word"},
       {"Find with nothing typed", [&] { h.Click(C::btnFind); }, "Type a word first"},
+      {"an eleventh letter typed", [&] { h.Type("abcdefghijk"); }, "At most 10 letters"},
+      {"ten letters typed", [&] { h.Type("abcdefghij"); }, "At most 10 letters"},
       {"a search",
        [&] {
          tick();
@@ -97,6 +101,11 @@ TEST(Footer, SaysWhatJustHappenedAfterEachStep) {
        },
        "3 words saved in found.txt"},
       {"a save cancelled", [&] { h.Click(C::btnSaveOutput); }, "3 words saved in found.txt"},
+      {"capitals find nothing in the list", [&] { h.Find("LISTEN"); },
+       "Case counts: the list is lower case"},
+      {"a capital among lower case finds nothing", [&] { h.Find("\u00c9t\u00e9"); },
+       "Case counts: the list is lower case"},
+      {"lower case that finds nothing", [&] { h.Find("zzz"); }, "0 words found in 0.00 s"},
       {"Spell Check cleared", [&] { h.SetCheck(C::chkSpell, false); },
        "Every arrangement of a word"},
       {"Spell Check ticked again", [&] { h.SetCheck(C::chkSpell, true); },

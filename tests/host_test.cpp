@@ -17,6 +17,7 @@ struct Recorder : Events {
   void Change(Control c) override { seen.push_back("change " + std::to_string(int(c))); }
   void Timer() override { seen.push_back("timer"); }
   void Unload() override { seen.push_back("unload"); }
+  void Refused(Control c) override { seen.push_back("refused " + std::to_string(int(c))); }
 };
 
 TEST(Host, InitialValuesOfTheWindow) {
@@ -123,6 +124,32 @@ TEST(Host, DisabledControlsRaiseNoEvents) {
   h.SetEnabled(C::tmrStats, true);
   h.UserTimer();
   EXPECT_EQ(r.seen, std::vector<std::string>{"timer"});
+}
+
+// An edit longer than the box takes is cut to the limit, then refused: the
+// logic hears of the change and of the letters dropped.
+TEST(Host, AnEditPastTheLimitIsRefused) {
+  const std::string change = "change " + std::to_string(int(C::txtInput));
+  const std::string refused = "refused " + std::to_string(int(C::txtInput));
+  struct Row {
+    const char* name;
+    std::string typed;
+    std::vector<std::string> heard;
+  };
+  const Row rows[] = {
+      {"ten letters", "abcdefghij", {change}},
+      {"an eleventh letter", "abcdefghijk", {change, refused}},
+      {"an eleventh letter past ASCII", "abcdefghij\u00e9", {change, refused}},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    MemoryHost h;
+    Recorder r;
+    h.Bind(&r);
+    h.UserEdit(C::txtInput, row.typed);
+    EXPECT_EQ(r.seen, row.heard);
+    EXPECT_EQ(h.Text(C::txtInput), "abcdefghij");
+  }
 }
 
 TEST(Host, CheckBoxClickTogglesThenRaisesClick) {

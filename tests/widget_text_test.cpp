@@ -113,26 +113,31 @@ TEST(WidgetText, InputValidatorKeepsAWordOfTenCharacters) {
     QValidator::State state;
     QString kept;
     int keptPos;
+    bool refused;  // characters past the limit were dropped
   };
   const Row rows[] = {
-      {"ten letters taken", "abcdefghij", 10, QValidator::Acceptable, "abcdefghij", 10},
+      {"ten letters taken", "abcdefghij", 10, QValidator::Acceptable, "abcdefghij", 10, false},
       {"the eleventh cut where it was typed", "abcXdefghij", 4, QValidator::Acceptable,
-       "abcdefghij", 3},
-      {"a paste cut at the cursor", "abPQRSTcdefgh", 7, QValidator::Acceptable, "abPQcdefgh", 4},
+       "abcdefghij", 3, true},
+      {"a paste cut at the cursor", "abPQRSTcdefgh", 7, QValidator::Acceptable, "abPQcdefgh", 4,
+       true},
       {"a combining mark joins its letter", U("abcdefghie\u0301"), 11, QValidator::Acceptable,
-       U("abcdefghi\u00e9"), 10},
+       U("abcdefghi\u00e9"), 10, false},
       {"a character outside the basic plane goes whole", U("abcdefghij\U0001F600"), 12,
-       QValidator::Acceptable, "abcdefghij", 10},
-      {"a control character refused", "a\tb", 3, QValidator::Invalid, "a\tb", 3},
+       QValidator::Acceptable, "abcdefghij", 10, true},
+      {"a control character refused", "a\tb", 3, QValidator::Invalid, "a\tb", 3, false},
   };
-  InputValidator validator(10, nullptr);
+  int refusals = 0;
+  InputValidator validator(10, nullptr, [&refusals] { ++refusals; });
   for (const Row& r : rows) {
     SCOPED_TRACE(r.name);
     QString input = r.input;
     int pos = r.pos;
+    refusals = 0;
     EXPECT_EQ(validator.validate(input, pos), r.state);
     EXPECT_EQ(input.toStdString(), r.kept.toStdString());
     EXPECT_EQ(pos, r.keptPos);
+    EXPECT_EQ(refusals, r.refused ? 1 : 0);
   }
 }
 

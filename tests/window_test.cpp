@@ -11,6 +11,7 @@
 #include <QDir>
 #include <QEventLoop>
 #include <QFileDialog>
+#include <QFontInfo>
 #include <QFontMetricsF>
 #include <QGroupBox>
 #include <QIcon>
@@ -32,9 +33,11 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <functional>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "app/MainWindow.h"
@@ -221,7 +224,12 @@ TEST(Window, FrameTitleAndSettings) {
   EXPECT_TRUE(w.windowFlags() & Qt::WindowCloseButtonHint);
 
   EXPECT_EQ(w.txtInput->font().pointSize(), 18);
-  EXPECT_EQ(w.txtInput->font().families().front().toStdString(), "MS Sans Serif");
+  // "MS Sans Serif" where it is installed, else the nearest in width that is:
+  // the font Qt draws with given the whole list, asked for by its name alone.
+  const QFont classic(QStringList{"MS Sans Serif", "Microsoft Sans Serif", "Liberation Sans",
+                                  "Arimo", "Arial", "DejaVu Sans"});
+  EXPECT_EQ(QFontInfo(w.txtInput->font()).family(), QFontInfo(classic).family());
+  EXPECT_EQ(w.txtInput->font().families(), QStringList{QFontInfo(classic).family()});
   EXPECT_EQ(w.txtOutput->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);
   EXPECT_EQ(w.txtOutput->lineWrapMode(), QPlainTextEdit::WidgetWidth);
 
@@ -315,8 +323,9 @@ TEST(Window, GrowsWithTheDesktopsTextSize) {
 
 // What a screen reader reads: the window as a frame named with its title, its
 // parts in the order they stand (the left column, then the right), each
-// statistics value with its caption and labelled by it, its text the value
-// alone, and the footer as a status line.
+// statistics value named with the value alone and labelled by its caption
+// (read beside it, the caption is not heard twice), and the footer as a
+// status line.
 TEST(Window, ScreenReaderReadsTheWindowInItsOrder) {
   App app;
   MainWindow& w = app.window;
@@ -345,13 +354,11 @@ TEST(Window, ScreenReaderReadsTheWindowInItsOrder) {
   EXPECT_EQ(names(QAccessible::queryAccessibleInterface(w.Frame3)),
             (std::vector<std::string>{"Spell Check", "Allow Shorter Words", "Anagram Output"}));
 
-  EXPECT_EQ(
-      names(QAccessible::queryAccessibleInterface(w.Frame5)),
-      (std::vector<std::string>{
-          "Potential Words:", "Potential Words: 6", "Dictionary Words:", "Dictionary Words: 0",
-          "Words Found:", "Words Found: 6", "% Complete:", "% Complete: 100%",
-          "Time Elapsed:", "Time Elapsed: 0:00:00", "Time Remaining:", "Time Remaining: 0:00:00",
-          "Words Per Second:", "Words Per Second: 0"}));
+  EXPECT_EQ(names(QAccessible::queryAccessibleInterface(w.Frame5)),
+            (std::vector<std::string>{"Potential Words:", "6", "Dictionary Words:", "0",
+                                      "Words Found:", "6", "% Complete:", "100%",
+                                      "Time Elapsed:", "0:00:00", "Time Remaining:", "0:00:00",
+                                      "Words Per Second:", "0"}));
   QAccessibleInterface* found = QAccessible::queryAccessibleInterface(w.lblFound);
   ASSERT_NE(found->textInterface(), nullptr);
   EXPECT_EQ(found->textInterface()->text(0, found->textInterface()->characterCount()), "6");
@@ -473,11 +480,61 @@ TEST(Window, IconIsTheProgramsPictureAtEverySize) {
   }
 }
 
+// Each new line of the footer reaches a screen reader as a notification in
+// the status line, named with the line and shown (what a screen reader speaks
+// wherever the keyboard is); the line the window starts with is no news.
+// That each line is spoken once, by a real screen reader, the desktop tests
+// hear.
+TEST(Window, EachNewFooterLineIsANoticeInTheStatusLine) {
+  App app;
+  MainWindow& w = app.window;
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
+  QAccessibleInterface* footer = QAccessible::queryAccessibleInterface(w.Label8);
+  ASSERT_EQ(footer->childCount(), 1);
+  QAccessibleInterface* notice = footer->child(0);
+  ASSERT_NE(notice, nullptr);
+  EXPECT_EQ(notice->role(), QAccessible::Notification);
+  EXPECT_EQ(notice->parent()->object(), w.Label8);
+  EXPECT_EQ(footer->indexOfChild(notice), 0);
+  EXPECT_TRUE(notice->state().invisible);
+
+  struct Step {
+    const char* name;
+    std::function<void()> act;
+    const char* line;  // how the line begins
+  };
+  const Step steps[] = {
+      {"a search",
+       [&] {
+         app.Type("abc");
+         QTest::keyClick(w.txtInput, Qt::Key_Return);
+       },
+       "6 words found in "},
+      {"Spell Check ticked", [&] { w.chkSpell->click(); }, "Spell Check needs a word list: Alt+L"},
+      {"an eleventh letter",
+       [&] {
+         app.Type("abcdefghij");
+         QTest::keyClick(w.txtInput, Qt::Key_K);
+         QTest::qWait(50);
+       },
+       "At most 10 letters"},
+  };
+  for (const Step& s : steps) {
+    SCOPED_TRACE(s.name);
+    s.act();
+    EXPECT_FALSE(notice->state().invisible);
+    EXPECT_EQ(notice->text(QAccessible::Name).toStdString().substr(0, std::strlen(s.line)), s.line);
+    EXPECT_EQ(notice->text(QAccessible::Name), w.Label8->text());
+  }
+  EXPECT_EQ(notice->rect(), QRect(w.Label8->mapToGlobal(QPoint(0, 0)), w.Label8->size()));
+}
+
 TEST(Window, ReadableByScreenReaderAndKeyboard) {
   App app;
   MainWindow& w = app.window;
   EXPECT_EQ(w.txtInput->accessibleName().toStdString(), "Anagram Input");
-  EXPECT_EQ(w.txtOutput->accessibleName().toStdString(), "Anagram Output");
+  // Heard apart from the check box "Anagram Output" beside it.
+  EXPECT_EQ(w.txtOutput->accessibleName().toStdString(), "Found words");
 
   // Focus starts in the input box; Tab runs down the left column, then the right.
   EXPECT_EQ(w.focusWidget(), w.txtInput);

@@ -140,6 +140,23 @@ std::uint8_t Ask(char32_t c) {
 
 }  // namespace detail
 
+bool HasCapital(std::string_view s) {
+  const char* p = s.data();
+  const char* const end = p + s.size();
+  while (p < end) {
+    std::size_t length = 0;
+    const char32_t c = NextChar(p, end, length);
+    p += length;
+    if (c < 0x80) {
+      if (c >= 'A' && c <= 'Z') return true;
+    } else if (c != kNotUtf8) {
+      const auto type = u_charType(static_cast<UChar32>(c));
+      if (type == U_UPPERCASE_LETTER || type == U_TITLECASE_LETTER) return true;
+    }
+  }
+  return false;
+}
+
 std::string ToNfc(std::string_view s) {
   const UNormalizer2* nfc = Nfc();
   if (nfc == nullptr || s.empty()) return std::string(s);

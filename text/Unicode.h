@@ -104,6 +104,10 @@ inline char32_t NextChar(const char* p, const char* end, std::size_t& length) {
   return Decode(p, length);
 }
 
+// Whether `s` holds an upper-case or title-case letter (general category Lu
+// or Lt) of any alphabet.
+bool HasCapital(std::string_view s);
+
 // `s` in normal form C. Bytes that are not UTF-8 become U+FFFD.
 std::string ToNfc(std::string_view s);
 
