@@ -49,6 +49,7 @@ class LineReader;
 //   Spell Check      disabled                           the footer's line
 //   input edited     lngPoss (lngTotal keeps the        lngPoss
 //                    search's own total)
+//   letter refused   the footer's line                  the footer's line
 //   Load, Save       disabled                           disabled
 //   timer tick       rate, elapsed and remaining time   (timer off)
 //   window closed    Unload: releases the lists and ends the program; never returns
