@@ -78,6 +78,7 @@ template <LineKernel Kernel>
     toCount -= word ? 1 : 0;
     if (toCount == 0) [[unlikely]] {
       toCount = 100;
+      store_.TouchAhead(file.Consumed(), file.SizeHint());
       if (!progress()) return Read::stopped;
     }
   }

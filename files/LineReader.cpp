@@ -26,6 +26,7 @@ std::string LineReader::Describe(std::string_view reason) const {
 
 void LineReader::Rewind() {
   pos_ = end_ = 0;
+  read_ = 0;
   buf_[0] = '\n';
   skipLf_ = false;
   atStart_ = true;
@@ -129,12 +130,14 @@ bool LineReader::Fill() {
     Close();
   } else {
     end_ += added;
+    read_ += added;
     if (atStart_ && !eightBit_) {
       // A byte-order mark, which is no part of the first line, may come in
       // more than one read.
       for (long more;
            end_ - pos_ < 3 && (more = ReadSome(buf_.data() + end_, 3 - (end_ - pos_))) > 0;) {
         end_ += static_cast<std::size_t>(more);
+        read_ += static_cast<std::size_t>(more);
       }
       if (end_ - pos_ >= 3 && std::memcmp(buf_.data() + pos_, "\xEF\xBB\xBF", 3) == 0) pos_ += 3;
     }

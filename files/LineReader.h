@@ -83,6 +83,8 @@ class LineReader {
   const std::string& Error() const { return error_; }
   // The file's size when it was opened: a hint for sizing, not a promise.
   std::uint64_t SizeHint() const { return size_; }
+  // How many of the file's bytes have been handed out as lines so far.
+  std::uint64_t Consumed() const { return read_ - (end_ - pos_); }
   // Builds a message about this file for the user.
   std::string Describe(std::string_view reason) const;
   void Close();
@@ -124,6 +126,7 @@ class LineReader {
   PageBuffer<char> buf_;
   std::size_t pos_ = 0;
   std::size_t end_ = 0;
+  std::uint64_t read_ = 0;  // bytes read from the file
   bool atEnd_ = true;
   bool skipLf_ = false;  // the last block ended in CR: an LF starting the next belongs to it
   bool atStart_ = true;  // nothing read yet: a byte-order mark may come

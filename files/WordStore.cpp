@@ -35,6 +35,48 @@ void WordStore::Reserve(std::uint64_t fileBytes) {
   SetLimits();
 }
 
+void WordStore::TouchAhead(std::uint64_t consumed, std::uint64_t size) {
+  const auto count = static_cast<std::size_t>(count_);
+  if (count < lastTouch_ + kTouchSpacing) return;
+  // The words still to come, judged by the bytes a word has taken so far.
+  const double wordsLeft = consumed == 0 || size <= consumed
+                               ? 0.0
+                               : static_cast<double>(size - consumed) * static_cast<double>(count) /
+                                     static_cast<double>(consumed);
+  struct Buffer {
+    char* data;
+    std::size_t used, capacity;
+    double perWord;
+  };
+  const Buffer buffers[3] = {
+      {chars.data(), charsUsed_ + kCopy, chars.capacity(),
+       static_cast<double>(charsUsed_) / static_cast<double>(count)},
+      {reinterpret_cast<char*>(ends.data()), (count + 1) * sizeof(std::uint32_t),
+       ends.capacity() * sizeof(std::uint32_t), sizeof(std::uint32_t)},
+      {reinterpret_cast<char*>(keys.data()), count * sizeof(wordkey::Key32),
+       keys.capacity() * sizeof(wordkey::Key32), sizeof(wordkey::Key32)},
+  };
+  std::size_t soonest = 3;
+  double soonestWords = static_cast<double>(kTouchLead);
+  std::size_t soonestAt = 0;
+  for (std::size_t b = 0; b < 3; ++b) {
+    const Buffer& x = buffers[b];
+    const std::size_t next =
+        std::max(touched_[b], (x.used + kHugePage - 1) / kHugePage * kHugePage);
+    if (next + kHugePage > x.capacity || x.perWord <= 0) continue;
+    const double words = static_cast<double>(next - x.used) / x.perWord;
+    if (words < soonestWords && words < 0.9 * wordsLeft) {
+      soonest = b;
+      soonestWords = words;
+      soonestAt = next;
+    }
+  }
+  if (soonest == 3) return;
+  static_cast<volatile char*>(buffers[soonest].data)[soonestAt] = 0;
+  touched_[soonest] = soonestAt + kHugePage;
+  lastTouch_ = count;
+}
+
 bool WordStore::MakeRoom(bool keep, std::size_t length, std::size_t room) {
   if (keep && (count_ == kMaxWords || charsUsed_ + length > kMaxChars)) return false;
   Grow(room);
@@ -82,4 +124,6 @@ void WordStore::Release() {
   keys.Release();
   Forget();
   SetLimits();
+  touched_.fill(0);
+  lastTouch_ = 0;
 }

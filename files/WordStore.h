@@ -15,8 +15,10 @@
 // plain buffers filled in place and handed over whole.
 //
 // It sizes the buffers from the file's size up front, in whole 2 MB huge
-// pages, and grows them when a file holds more than that. It does not read
-// lines, decide what a word is, or put the words in order (Grouping does).
+// pages, grows them when a file holds more than that, and faults in their
+// pages ahead of the writing, one at a time, so that no two fall between the
+// same two rounds of events. It does not read lines, decide what a word is,
+// or put the words in order (Grouping does).
 class WordStore {
  public:
   // The word count is a signed 32-bit figure and word offsets are 32-bit.
@@ -62,6 +64,15 @@ class WordStore {
     return AppendIf(true, word, key, padded);
   }
 
+  // Faults in the next 2 MB page of one of the three buffers ahead of the
+  // writing, when one is needed within kTouchLead words and none was faulted
+  // in the last kTouchSpacing words. A fresh huge page can cost several
+  // milliseconds on a virtual machine, and ends and keys would otherwise need
+  // theirs at the same word: spaced out, no two fall between the same two
+  // rounds of events. Pages the rest of the file (`consumed` of `size` bytes
+  // read so far) will likely not need are left alone.
+  void TouchAhead(std::uint64_t consumed, std::uint64_t size);
+
   std::int32_t Count() const { return count_; }
   std::size_t CharCount() const { return charsUsed_; }
 
@@ -102,6 +113,9 @@ class WordStore {
   PageBuffer<wordkey::Key32> keys;
 
  private:
+  static constexpr std::size_t kTouchLead = 131072;
+  static constexpr std::size_t kTouchSpacing = 32768;
+
   // How many words' ends and keys there is room for, counting the leading
   // end 0. Either array may have less room than the other when a reserve was
   // only partly granted.
@@ -121,4 +135,8 @@ class WordStore {
   // charLimit_ and count_ below wordLimit_.
   std::size_t charLimit_ = 0;
   std::int32_t wordLimit_ = 0;
+  // Bytes of chars, ends and keys faulted in by TouchAhead, and the count
+  // when it last did.
+  std::array<std::size_t, 3> touched_{};
+  std::size_t lastTouch_ = 0;
 };
