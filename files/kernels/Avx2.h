@@ -105,30 +105,6 @@ struct Avx2Kernel {
 
   [[gnu::target(TARNWICK_AVX2_TARGET)]] static std::size_t Line(const unsigned char* p,
                                                                 LineFacts& facts) {
-    return Read<false>(p, facts);
-  }
-  // The same for a line known to hold no byte past ASCII: only its letters'
-  // bits are worked out.
-  [[gnu::target(TARNWICK_AVX2_TARGET)]] static std::size_t AsciiLine(const unsigned char* p,
-                                                                     LineFacts& facts) {
-    return Read<true>(p, facts);
-  }
-
-  // Thirty-two bytes at a time.
-  [[gnu::target(TARNWICK_AVX2_TARGET)]] static bool AllAscii(const unsigned char* p,
-                                                             std::size_t n) {
-    __m256i any = _mm256_setzero_si256();
-    std::size_t i = 0;
-    for (; i + 32 <= n; i += 32) {
-      any = _mm256_or_si256(any, _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + i)));
-    }
-    return _mm256_movemask_epi8(any) == 0 && PortableKernel::AllAscii(p + i, n - i);
-  }
-
- private:
-  template <bool kAscii>
-  [[gnu::target(TARNWICK_AVX2_TARGET), gnu::always_inline]] static std::size_t Read(
-      const unsigned char* p, LineFacts& facts) {
     // The compiler is not told the constants' values: it would rebuild each
     // one from an immediate on every line instead of reading it where used.
     const avx2kernel::Constants* constants = &avx2kernel::kConstants;
@@ -138,23 +114,10 @@ struct Avx2Kernel {
     const auto ends = static_cast<std::uint32_t>(_mm256_movemask_epi8(
         _mm256_or_si256(_mm256_cmpeq_epi8(v, Load(k.lf)), _mm256_cmpeq_epi8(v, Load(k.cr)))));
     if (ends == 0) [[unlikely]] {
-      // 32 bytes or more: ASCII the portable kernel reads, the rest the text rules.
-      if constexpr (kAscii) return PortableKernel::AsciiLine(p, facts);
-      facts.rare = true;
+      facts.rare = true;  // 32 bytes or more, for the text rules
       return PortableKernel::End(p);
     }
     const auto length = static_cast<unsigned>(__builtin_ctz(ends));
-    __m256i n = BitNumbers(v, k);
-    // 255 past the line: a shift by 32 or more gives 0.
-    const __m256i past =
-        _mm256_cmpgt_epi8(Load(k.iota), _mm256_set1_epi8(static_cast<char>(length - 1)));
-    if constexpr (kAscii) {
-      facts.letters = Bits(_mm256_or_si256(n, past));
-      facts.chars = length;
-      facts.first = p[0];
-      facts.rare = false;
-      return length;
-    }
     const std::uint32_t in = (std::uint32_t{1} << length) - 1;
     // Each byte's successor, for the second byte of a two-byte character.
     const __m256i next = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + 1));
@@ -168,6 +131,16 @@ struct Avx2Kernel {
     const auto conts = ~static_cast<std::uint32_t>(_mm256_movemask_epi8(notCont)) & in;
     const auto leads = static_cast<std::uint32_t>(_mm256_movemask_epi8(isLead)) & in;
 
+    // Bit numbers of ASCII bytes: v - 'a' is 0 to 25 for a to z; capped at
+    // 27 it is 27 for every other byte but '{' (26) and A to Z (224 to 249,
+    // so 27), which are put right. Bytes of 0x80 or more, continuation bytes
+    // among them, get 27.
+    const __m256i lower = _mm256_sub_epi8(v, Load(k.a));
+    __m256i n = _mm256_min_epu8(lower, Load(k.other));
+    const __m256i upper = _mm256_sub_epi8(v, Load(k.capitalA));
+    const __m256i isUpper = _mm256_cmpeq_epi8(_mm256_min_epu8(upper, Load(k.z)), upper);
+    n = _mm256_add_epi8(n, isUpper);                              // 27 - 1
+    n = _mm256_sub_epi8(n, _mm256_cmpeq_epi8(v, Load(k.brace)));  // 26 + 1
     // A two-byte character's code point is 64 (lead & 0x1F) + (next & 0x3F);
     // mod 26 that is (64 (lead & 0x1F) mod 26, by look-up) + (next & 0x3F),
     // less 52 and then 26 where it is that much.
@@ -181,7 +154,22 @@ struct Avx2Kernel {
     mod = _mm256_min_epu8(mod, _mm256_sub_epi8(mod, Load(k.twice26)));
     mod = _mm256_min_epu8(mod, _mm256_sub_epi8(mod, Load(k.once26)));
     n = _mm256_blendv_epi8(n, mod, isLead);
-    const wordkey::Key32 letters = Bits(_mm256_or_si256(n, past));
+    // 255 past the line: a shift by 32 or more gives 0.
+    n = _mm256_or_si256(
+        n, _mm256_cmpgt_epi8(Load(k.iota), _mm256_set1_epi8(static_cast<char>(length - 1))));
+
+    // Each bit number into its bit, eight at a time, and all ORed together.
+    const __m256i one = _mm256_set1_epi32(1);
+    const __m128i n0 = _mm256_castsi256_si128(n);
+    const __m128i n1 = _mm256_extracti128_si256(n, 1);
+    const __m256i bits = _mm256_or_si256(
+        _mm256_or_si256(_mm256_sllv_epi32(one, _mm256_cvtepu8_epi32(n0)),
+                        _mm256_sllv_epi32(one, _mm256_cvtepu8_epi32(_mm_unpackhi_epi64(n0, n0)))),
+        _mm256_or_si256(_mm256_sllv_epi32(one, _mm256_cvtepu8_epi32(n1)),
+                        _mm256_sllv_epi32(one, _mm256_cvtepu8_epi32(_mm_unpackhi_epi64(n1, n1)))));
+    __m128i r = _mm_or_si128(_mm256_castsi256_si128(bits), _mm256_extracti128_si256(bits, 1));
+    r = _mm_or_si128(r, _mm_shuffle_epi32(r, 0x4E));
+    r = _mm_or_si128(r, _mm_shuffle_epi32(r, 0xB1));
 
     // Two-byte characters normal form C may change, or more: each class bit
     // is set only where all four nibbles allow it (Constants).
@@ -196,7 +184,7 @@ struct Avx2Kernel {
                            _mm256_movemask_epi8(_mm256_cmpeq_epi8(risk, _mm256_setzero_si256()))) &
                        leads;
 
-    facts.letters = letters;
+    facts.letters = static_cast<wordkey::Key32>(_mm_cvtsi128_si32(r));
     facts.chars = length - static_cast<std::uint32_t>(__builtin_popcount(conts));
     facts.first = p[0] < 0x80 ? p[0] : (char32_t{p[0] & 0x1Fu} << 6) | (p[1] & 0x3Fu);
     // Every byte past ASCII a lead of a two-byte character or its
@@ -205,33 +193,80 @@ struct Avx2Kernel {
     return length;
   }
 
-  // Bit numbers of ASCII bytes: v - 'a' is 0 to 25 for a to z; capped at 27
-  // it is 27 for every other byte but '{' (26) and A to Z (224 to 249, so
-  // 27), which are put right. Bytes of 0x80 or more, continuation bytes among
-  // them, get 27.
-  [[gnu::target(TARNWICK_AVX2_TARGET), gnu::always_inline]] static __m256i BitNumbers(
-      __m256i v, const avx2kernel::Constants& k) {
-    const __m256i lower = _mm256_sub_epi8(v, Load(k.a));
-    __m256i n = _mm256_min_epu8(lower, Load(k.other));
-    const __m256i upper = _mm256_sub_epi8(v, Load(k.capitalA));
-    const __m256i isUpper = _mm256_cmpeq_epi8(_mm256_min_epu8(upper, Load(k.z)), upper);
-    n = _mm256_add_epi8(n, isUpper);                                 // 27 - 1
-    return _mm256_sub_epi8(n, _mm256_cmpeq_epi8(v, Load(k.brace)));  // 26 + 1
+  // An ASCII line of up to 31 bytes, the common case, is found with one or
+  // two 16-byte comparisons and its letters gathered without a branch: a loop
+  // that stops at the line end mispredicts its exit once a line, which costs
+  // more than the rest of the work on the line. Longer lines are left to the
+  // portable kernel.
+  [[gnu::target(TARNWICK_AVX2_TARGET)]] static std::size_t AsciiLine(const unsigned char* p,
+                                                                     LineFacts& facts) {
+    const __m128i chunk = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+    const unsigned ends = LineEnds(chunk);
+    unsigned length;
+    wordkey::Key32 letters;
+    if (ends != 0) {
+      length = static_cast<unsigned>(__builtin_ctz(ends));
+      letters = First(chunk, length);
+    } else {
+      // The line goes on past these 16 bytes, so the next 16 can be read
+      // (see kLineLookAhead).
+      const __m128i more = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 16));
+      const unsigned moreEnds = LineEnds(more);
+      if (moreEnds == 0) return PortableKernel::AsciiLine(p, facts);
+      length = 16 + static_cast<unsigned>(__builtin_ctz(moreEnds));
+      letters = First(chunk, 16) | First(more, length - 16);
+    }
+    facts.letters = letters;
+    facts.chars = length;
+    facts.first = p[0];
+    facts.rare = false;
+    return length;
   }
-  // Each bit number into its bit, eight at a time, and all ORed together.
-  [[gnu::target(TARNWICK_AVX2_TARGET), gnu::always_inline]] static wordkey::Key32 Bits(__m256i n) {
+
+  // Thirty-two bytes at a time.
+  [[gnu::target(TARNWICK_AVX2_TARGET)]] static bool AllAscii(const unsigned char* p,
+                                                             std::size_t n) {
+    __m256i any = _mm256_setzero_si256();
+    std::size_t i = 0;
+    for (; i + 32 <= n; i += 32) {
+      any = _mm256_or_si256(any, _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + i)));
+    }
+    return _mm256_movemask_epi8(any) == 0 && PortableKernel::AllAscii(p + i, n - i);
+  }
+
+ private:
+  // The letter set of the first `length` (up to 16) bytes of `chunk`, as
+  // wordkey::kBits has it: each byte is turned into its bit
+  // number (a-z 0-25, A-Z 26, any other 27; past the line one that shifts the
+  // bit out), then into its bit, and the bits are ORed together.
+  [[gnu::target(TARNWICK_AVX2_TARGET)]] static wordkey::Key32 First(__m128i chunk,
+                                                                    unsigned length) {
+    const __m128i lower = _mm_sub_epi8(chunk, _mm_set1_epi8('a'));
+    const __m128i upper = _mm_sub_epi8(chunk, _mm_set1_epi8('A'));
+    const __m128i last = _mm_set1_epi8(25);
+    const __m128i isLower = _mm_cmpeq_epi8(_mm_min_epu8(lower, last), lower);
+    const __m128i isUpper = _mm_cmpeq_epi8(_mm_min_epu8(upper, last), upper);
+    const __m128i other = _mm_blendv_epi8(_mm_set1_epi8(27), _mm_set1_epi8(26), isUpper);
+    const __m128i inLine =
+        _mm_cmpgt_epi8(_mm_set1_epi8(static_cast<char>(length)),
+                       _mm_setr_epi8(0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15));
+    // 255 past the line: a shift by 32 or more gives 0.
+    const __m128i shift = _mm_or_si128(_mm_blendv_epi8(other, lower, isLower),
+                                       _mm_xor_si128(inLine, _mm_set1_epi8(-1)));
     const __m256i one = _mm256_set1_epi32(1);
-    const __m128i n0 = _mm256_castsi256_si128(n);
-    const __m128i n1 = _mm256_extracti128_si256(n, 1);
     const __m256i bits = _mm256_or_si256(
-        _mm256_or_si256(_mm256_sllv_epi32(one, _mm256_cvtepu8_epi32(n0)),
-                        _mm256_sllv_epi32(one, _mm256_cvtepu8_epi32(_mm_unpackhi_epi64(n0, n0)))),
-        _mm256_or_si256(_mm256_sllv_epi32(one, _mm256_cvtepu8_epi32(n1)),
-                        _mm256_sllv_epi32(one, _mm256_cvtepu8_epi32(_mm_unpackhi_epi64(n1, n1)))));
+        _mm256_sllv_epi32(one, _mm256_cvtepu8_epi32(shift)),
+        _mm256_sllv_epi32(one, _mm256_cvtepu8_epi32(_mm_unpackhi_epi64(shift, shift))));
     __m128i r = _mm_or_si128(_mm256_castsi256_si128(bits), _mm256_extracti128_si256(bits, 1));
     r = _mm_or_si128(r, _mm_shuffle_epi32(r, 0x4E));
     r = _mm_or_si128(r, _mm_shuffle_epi32(r, 0xB1));
     return static_cast<wordkey::Key32>(_mm_cvtsi128_si32(r));
+  }
+
+  // A bit for each LF or CR among the 16 bytes.
+  [[gnu::target(TARNWICK_AVX2_TARGET)]] static unsigned LineEnds(__m128i chunk) {
+    return static_cast<unsigned>(_mm_movemask_epi8(_mm_or_si128(
+        _mm_cmpeq_epi8(chunk, _mm_set1_epi8('\n')), _mm_cmpeq_epi8(chunk, _mm_set1_epi8('\r')))));
   }
   [[gnu::target(TARNWICK_AVX2_TARGET)]] static __m256i Load(const signed char (&row)[32]) {
     return _mm256_load_si256(reinterpret_cast<const __m256i*>(row));
