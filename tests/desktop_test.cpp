@@ -967,7 +967,8 @@ std::string Transcript(const std::vector<std::string>& said) {
 // keyboard alone, at a person's pace, and what Orca says aloud (its log's
 // speech lines). Each step's news is heard by itself, once, with the keyboard
 // left where it was: the end of a search, of a load and of a save, the Spell
-// Check hint and the footer's two guides (the eleventh letter, case).
+// Check hint, the footer's two guides (the eleventh letter, case) and a
+// long load stopped by its access key.
 // Tab names every control once, the output view apart from the check box of
 // the same caption; flat review reads each statistic once with its caption,
 // and asked about a value, Orca names it with its caption. Within a step,
@@ -1005,7 +1006,7 @@ TEST_F(DesktopTest, OrcaSpeaksEachResultOnceAndEachStatisticWithItsCaption) {
     std::function<void()> act;
     std::vector<std::string> heard;  // each said once (whole utterances)
   };
-  const Step steps[] = {
+  std::vector<Step> steps = {
       {"Tab through the controls",
        [&] {
          keys({"Tab", "Tab", "Tab", "Tab", "Tab", "Tab", "Tab", "Tab", "Tab", "Tab"});
@@ -1079,6 +1080,30 @@ TEST_F(DesktopTest, OrcaSpeaksEachResultOnceAndEachStatisticWithItsCaption) {
        },
        {"Every arrangement of a word\\."}},
   };
+  // The longest load of the packages the tests install: French forms for
+  // about three seconds, long enough for Stop to arrive through Orca. Stop
+  // is pressed until the load has ended, as a person who wants it to end
+  // presses it; once idle, Stop does nothing.
+  const std::string french = "/usr/share/hunspell/fr.dic";
+  if (std::filesystem::exists(french)) {
+    steps.push_back({"a long list stopped",
+                     [&] {
+                       keys({"alt+l"});
+                       orca.WaitToHear(orca.Count(), std::regex("Load Dictionary dialog.*"));
+                       type(french);
+                       const std::size_t from = orca.Count();
+                       D().Keys({"Return"});
+                       for (int press = 0;
+                            press < 30 &&
+                            !orca.WaitToHear(from, std::regex(".* words from fr\\.dic.*"), 300ms);
+                            ++press) {
+                         D().Keys({"alt+t"});
+                       }
+                     },
+                     {"Stopped: [0-9]+ words from fr\\.dic and fr\\.aff\\."}});
+  } else {
+    std::printf("%s is missing (scripts/deps.sh --all): no load is stopped\n", french.c_str());
+  }
   bool missed = false;
   for (const Step& s : steps) {
     SCOPED_TRACE(s.name);
