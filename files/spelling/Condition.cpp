@@ -2,24 +2,11 @@
 
 #include <algorithm>
 
+#include "files/spelling/AffixChars.h"
 #include "text/Unicode.h"
 
 namespace spelling {
 namespace {
-
-// The characters of `s`; a byte that is not UTF-8 stands for itself.
-std::u32string Chars(std::string_view s) {
-  std::u32string out;
-  const char* p = s.data();
-  const char* end = p + s.size();
-  while (p < end) {
-    std::size_t length;
-    const char32_t c = text::NextChar(p, end, length);
-    out.push_back(c == text::kNotUtf8 ? 0xDC00u + static_cast<unsigned char>(*p) : c);
-    p += length;
-  }
-  return out;
-}
 
 // The character that ends just before `p` (p > begin), moving `p` to its start.
 char32_t Previous(const char* begin, const char*& p) {
@@ -34,7 +21,7 @@ char32_t Previous(const char* begin, const char*& p) {
   if (start + length != p || c == text::kNotUtf8) {
     // Not one well-formed character: the last byte stands for itself.
     --p;
-    return 0xDC00u + static_cast<unsigned char>(*p);
+    return StrayByte(*p);
   }
   p = start;
   return c;
@@ -44,7 +31,7 @@ char32_t Previous(const char* begin, const char*& p) {
 
 std::optional<Condition> Condition::Read(std::string_view utf8) {
   Condition condition;
-  const std::u32string chars = Chars(utf8);
+  const std::u32string chars = AffixChars(utf8);
   for (std::size_t i = 0; i < chars.size(); ++i) {
     Place place{Place::Kind::one, chars[i], {}};
     if (chars[i] == U'.') {
@@ -89,11 +76,7 @@ bool Condition::Edge::Next() {
     return true;
   }
   if (at_ == end_) return false;
-  std::size_t length;
-  char32_t c = text::NextChar(at_, end_, length);
-  if (c == text::kNotUtf8) c = 0xDC00u + static_cast<unsigned char>(*at_);
-  chars_[count_++] = c;
-  at_ += length;
+  chars_[count_++] = NextAffixChar(at_, end_);
   return true;
 }
 
@@ -101,7 +84,7 @@ bool Condition::Fits(Edge& edge, bool fromEnd) const {
   const int n = static_cast<int>(places_.size());
   if (n > Edge::kMost) {
     // Longer than an edge keeps: the word's characters, all of them.
-    const std::u32string chars = Chars(edge.Word());
+    const std::u32string chars = AffixChars(edge.Word());
     if (chars.size() < static_cast<std::size_t>(n)) return false;
     for (int i = 0; i < n; ++i) {
       const std::size_t at = fromEnd ? chars.size() - static_cast<std::size_t>(n - i) : i;

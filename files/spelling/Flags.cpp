@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "text/Unicode.h"
+#include "files/spelling/AffixChars.h"
 
 namespace spelling {
 
@@ -36,13 +36,8 @@ void ReadFlags(std::string_view field, FlagFormat format, std::vector<Flag>& out
       break;
     }
     case FlagFormat::utf8: {
-      const char* p = field.data();
-      const char* end = p + field.size();
-      while (p < end) {
-        std::size_t length;
-        const char32_t c = text::NextChar(p, end, length);
-        out.push_back(c == text::kNotUtf8 ? 0xDC00u + static_cast<unsigned char>(*p) : c);
-        p += length;
+      for (const char *p = field.data(), *end = p + field.size(); p < end;) {
+        out.push_back(NextAffixChar(p, end));
       }
       break;
     }
