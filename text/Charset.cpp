@@ -11,11 +11,6 @@
 
 namespace text {
 
-struct Charset::Table {
-  std::array<std::array<char, 4>, 256> utf8{};
-  std::array<unsigned char, 256> length{};
-};
-
 namespace {
 
 std::string Lower(std::string_view s) {
@@ -91,7 +86,8 @@ std::optional<Charset> Charset::Named(std::string_view name) {
   const UConverterType type = ucnv_getType(c.get());
   if (type == UCNV_UTF8 || type == UCNV_CESU8) return Utf8();
   if (type == UCNV_SBCS || type == UCNV_LATIN_1 || type == UCNV_US_ASCII) {
-    // Undefined bytes come out as U+FFFD, not as the substitute control.
+    // Undefined bytes come out as U+FFFD, not as the substitute control, and
+    // then stand for the Latin-1 character of their number.
     UErrorCode status = U_ZERO_ERROR;
     ucnv_setSubstString(c.get(), u"\uFFFD", 1, &status);
     auto table = std::make_shared<Table>();
@@ -99,7 +95,10 @@ std::optional<Charset> Charset::Named(std::string_view name) {
       const char byte = static_cast<char>(b);
       std::string one;
       Convert(c.get(), std::string_view(&byte, 1), one);
-      if (one.empty() || one.size() > 4) one = "\xEF\xBF\xBD";
+      if (one.empty() || one.size() > 4 || one == "\xEF\xBF\xBD") {
+        char latin1[4];
+        one.assign(latin1, Encode(static_cast<char32_t>(b), latin1));
+      }
       std::copy(one.begin(), one.end(), table->utf8[static_cast<std::size_t>(b)].begin());
       table->length[static_cast<std::size_t>(b)] = static_cast<unsigned char>(one.size());
     }
