@@ -23,4 +23,7 @@ struct Dictionary {
   // The letters past z that begin words, in code point order, each with its
   // words; they follow the words of a to z.
   std::vector<LetterRange> wide;
+  // The lines (or forms) read that were no words, for telling a user why a
+  // file with lines gave none.
+  std::int32_t notWords = 0;
 };

@@ -59,6 +59,7 @@ std::vector<std::size_t> Grouping::Places() const {
 
 Dictionary Grouping::Finish(WordStore& store, const std::function<void()>& serve) {
   Dictionary d;
+  d.notWords = perSlot_[0];
   std::int32_t start = 0;
   for (std::size_t c = 0; c < 26; ++c) {
     d.index[c] = start;

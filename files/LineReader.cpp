@@ -6,7 +6,9 @@
 
 #include <cerrno>
 #include <cstring>
+#include <optional>
 
+#include "text/CodePage.h"
 #include "text/Unicode.h"
 
 LineReader::LineReader(std::size_t blockBytes) : block_(blockBytes > 0 ? blockBytes : 1) {
@@ -39,6 +41,7 @@ std::string LineReader::Open(const std::string& fileName) {
   name_ = fileName;
   error_.clear();
   eightBit_ = false;
+  codePage_.clear();
   Rewind();
   // Not blocking: opening a pipe with no writer would otherwise hang the window.
   // Regular files ignore the flag.
@@ -67,7 +70,46 @@ bool LineReader::ReadAgainAsEightBit() {
   const std::string name = name_;
   error_ = Open(name);
   eightBit_ = true;
-  return error_.empty();
+  if (!error_.empty()) return false;
+  codePage_ = text::GuessCodePage(Sample());
+  const std::optional<text::Charset> charset = text::Charset::Named(codePage_);
+  if (charset && charset->IsSingleByte()) {
+    charset_ = *charset;
+  } else {
+    charset_ = text::Charset::Latin1();
+    codePage_ = "ISO-8859-1";
+  }
+  return true;
+}
+
+std::string LineReader::Sample() const {
+  // A list sorted by first letter has its letters in different places: a few
+  // slices from over the whole file hold more of them than its start does.
+  constexpr std::uint64_t kSlice = std::uint64_t{64} << 10;
+  constexpr int kSlices = 4;
+  std::string sample;
+  const bool whole = size_ <= kSlice * kSlices;
+  for (int i = 0; i < (whole ? 1 : kSlices); ++i) {
+    const std::uint64_t from = whole ? 0 : size_ / kSlices * static_cast<std::uint64_t>(i);
+    std::string slice(whole ? size_ : kSlice, '\0');
+    ssize_t n;
+    do {
+      n = pread(fd_, slice.data(), slice.size(), static_cast<off_t>(from));
+    } while (n < 0 && errno == EINTR);
+    slice.resize(n > 0 ? static_cast<std::size_t>(n) : 0);
+    std::string_view lines = slice;
+    // Only whole lines: a cut one may have lost the bytes that tell.
+    if (from > 0) {
+      const std::size_t end = lines.find_first_of("\r\n");
+      lines.remove_prefix(end == std::string_view::npos ? lines.size() : end + 1);
+    }
+    if (from + slice.size() < size_) {
+      const std::size_t end = lines.find_last_of("\r\n");
+      lines = lines.substr(0, end == std::string_view::npos ? 0 : end);
+    }
+    sample.append(lines).push_back('\n');
+  }
+  return sample;
 }
 
 void LineReader::Close() {
@@ -116,7 +158,7 @@ bool LineReader::Fill() {
       if (b < 0x80) {
         *to++ = static_cast<char>(b);
       } else {
-        const std::string_view c = text::EightBitChar(b);
+        const std::string_view c = charset_.Char(b);
         std::memcpy(to, c.data(), c.size());
         to += c.size();
       }

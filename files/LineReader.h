@@ -8,6 +8,7 @@
 #include "files/PageBuffer.h"
 #include "files/kernels/LineKernel.h"
 #include "files/kernels/Portable.h"
+#include "text/Charset.h"
 
 // LineReader: hands out the lines of a file, read in large blocks, as UTF-8.
 //
@@ -15,8 +16,9 @@
 // so lists from any system split the same way and no CR is left in a line.
 // Lines may be of any length. A file is read as it is (UTF-8, a byte-order
 // mark at its start dropped) until the reader is told it is 8-bit text
-// (ReadAgainAsEightBit): then it is read again from its start, and each byte
-// is handed out as the UTF-8 of the character it stands for.
+// (ReadAgainAsEightBit): then its code page is judged from a sample of its
+// lines, it is read again from its start, and each byte is handed out as the
+// UTF-8 of the character it stands for in that code page.
 //
 // Within a block, a line kernel (kernels/LineKernel.h) finds where each line
 // ends and works it out; the reader keeps the blocks, the line ends
@@ -37,10 +39,15 @@ class LineReader {
   // Opens `fileName` for reading. Empty on success, else a message for the user.
   // Only regular files open: a folder or a device is refused.
   std::string Open(const std::string& fileName);
-  // Starts again from the first line, reading the file as 8-bit text. False,
-  // with Error(), when the file cannot be read again.
+  // Starts again from the first line, reading the file as 8-bit text in the
+  // code page its bytes are most likely in (text/CodePage.h, judged from a
+  // sample of its lines). False, with Error(), when the file cannot be read
+  // again.
   bool ReadAgainAsEightBit();
   bool EightBit() const { return eightBit_; }
+  // The code page the file is read in as 8-bit text; empty while it is read
+  // as UTF-8.
+  const std::string& CodePage() const { return codePage_; }
   // The next line, without its line end, valid until the next call. False at
   // the end of the file and after a read error; Error() tells them apart.
   bool Next(std::string_view& line) {
@@ -115,6 +122,8 @@ class LineReader {
   bool Fill();
   // Reads up to `bytes` bytes to `to`: the count, 0 at the end, -1 on error.
   long ReadSome(char* to, std::size_t bytes);
+  // Whole lines from a few places of the file, for judging its code page.
+  std::string Sample() const;
   void Rewind();
 
   int fd_ = -1;
@@ -136,5 +145,7 @@ class LineReader {
   bool ascii_ = false;
   bool unchecked_ = false;
   PageBuffer<char> raw_;  // 8-bit bytes as read, before they become UTF-8
+  text::Charset charset_ = text::Charset::Latin1();
+  std::string codePage_;
   std::string error_;
 };

@@ -301,7 +301,8 @@ void CheckSmallBlocks(const std::string& file, std::size_t block, std::string_vi
                Grouped(std::move(words)));
   }
 
-  // Read again as 8-bit text: every byte one character, nothing dropped.
+  // Read again as 8-bit text: every byte one character of the code page the
+  // file was judged to be in, nothing dropped.
   {
     Require(reader.ReadAgainAsEightBit() && reader.EightBit(),
             [&] { return inBlocks + ": the file could not be read again " + reader.Error(); });
@@ -311,7 +312,7 @@ void CheckSmallBlocks(const std::string& file, std::size_t block, std::string_vi
     std::size_t n = 0;
     while (reader.Next(line, facts)) {
       const std::string what = inBlocks + ", as 8-bit text: line " + std::to_string(n);
-      const Chars chars = n < lines.size() ? FromEightBit(lines[n]) : Chars();
+      const Chars chars = n < lines.size() ? FromEightBit(lines[n], reader.CodePage()) : Chars();
       Require(n < lines.size() && line == ToUtf8(chars), [&] {
         return what + " is \"" + Shown(line) + "\", the file has " +
                (n < lines.size() ? "\"" + Shown(ToUtf8(chars)) + "\""
@@ -430,7 +431,7 @@ std::vector<Input> Inputs(std::string_view bytes, const Words& words) {
   };
   if (!bytes.empty()) {
     const auto first = static_cast<unsigned char>(bytes[0]);
-    add(FromEightBit(bytes.substr(1, 1 + first % kInputLimit)));
+    add(FromEightBit(bytes.substr(1, 1 + first % kInputLimit), "windows-1252"));
     if (const std::optional<Chars> chars = FromUtf8(bytes.substr(1, 1 + first % 40))) add(*chars);
   }
   if (!words.empty()) {

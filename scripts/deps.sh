@@ -38,6 +38,7 @@ checks=(
   # benchmark and the samples.
   libhunspell-dev hunspell-tools
   hunspell-en-us hunspell-ru hunspell-el hunspell-de-de hunspell-fr hunspell-cs
+  hunspell-th  # a script without case
   # The Wayland case: a headless compositor and keys typed into it.
   sway wtype
 )

@@ -48,6 +48,15 @@ std::string Loaded(std::string_view listPath, std::int32_t words, bool stopped) 
   return (stopped ? "Stopped: " : "") + Words(words) + " from " + std::string(FileName(listPath));
 }
 
+std::string ReadAs(std::string_view codePage) {
+  return ", read as " + std::string(codePage);
+}
+
+std::string NoneKept(bool forms) {
+  return forms ? ": no form starts with a lower-case letter"
+               : ": no line starts with a lower-case letter";
+}
+
 std::string WithAffixFile(std::string_view affixPath, int skipped, int firstLine,
                           std::string_view why) {
   std::string line = " and " + std::string(FileName(affixPath));

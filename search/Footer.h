@@ -26,6 +26,12 @@ std::string Found(std::int32_t words, double seconds);
 std::string Stopped(std::int32_t words, double seconds);
 // A word list read to its end, or one whose reading was stopped.
 std::string Loaded(std::string_view listPath, std::int32_t words, bool stopped);
+// What Loaded adds for a list that was not UTF-8: the 8-bit code page it was
+// read in ("windows-1251").
+std::string ReadAs(std::string_view codePage);
+// What Loaded adds when the file had lines (or its rules made forms) but none
+// was a word: why, so a user is not left with a bare 0.
+std::string NoneKept(bool forms);
 // What a spelling dictionary's load (NAME.dic) adds after Loaded: read with
 // its affix file, whose first unreadable line (of `skipped`) is named with
 // why it was passed over; or read as a plain list, the affix file missing

@@ -29,10 +29,12 @@ void frmMain::LoadDictionary(const std::string& fileName) {
   LineReader file;
   DictionaryBuilder words;
   std::string error = file.Open(fileName);
-  std::string note;  // what the footer adds about a spelling dictionary
+  std::string note;   // what the footer adds about a spelling dictionary
+  bool pair = false;  // read as a spelling dictionary's forms
   if (error.empty()) {
     try {
-      if (!ReadSpellingDictionary(fileName, file, words, error, note)) {
+      pair = ReadSpellingDictionary(fileName, file, words, error, note);
+      if (!pair) {
         words.Reserve(file.SizeHint());
         // The count is shown and events served every 100 words; Stop or Reset
         // among them ends the reading there.
@@ -77,7 +79,11 @@ void frmMain::LoadDictionary(const std::string& fileName) {
   lngDictWords = strDict.Count();
   listPath_ = fileName;
   EndLoad();
-  host_.SetText(Control::Label8, footer::Loaded(fileName, lngDictWords, !blnRunning) + note);
+  std::string line = footer::Loaded(fileName, lngDictWords, !blnRunning);
+  if (file.EightBit()) line += footer::ReadAs(file.CodePage());
+  line += note;
+  if (lngDictWords == 0 && loaded.notWords > 0) line += footer::NoneKept(pair);
+  host_.SetText(Control::Label8, line);
 }
 
 void frmMain::EndLoad() {

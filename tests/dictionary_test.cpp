@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <iconv.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -24,12 +25,29 @@
 #include "tests/Utf8.h"
 #include "tests/WordFiles.h"
 #include "tests/plain/PlainReading.h"
+#include "text/Charset.h"
 
 namespace {
 
 using C = Control;
 using Words = std::vector<std::string>;
 using Index = std::array<std::int32_t, 27>;
+
+// `utf8` written in the code page iconv calls `codePage`; empty if it cannot be.
+std::string Iconv(const std::string& utf8, const char* codePage) {
+  iconv_t cd = iconv_open(codePage, "UTF-8");
+  if (cd == reinterpret_cast<iconv_t>(-1)) return {};
+  std::string out(utf8.size() * 2, '\0');
+  char* from = const_cast<char*>(utf8.data());
+  std::size_t fromLeft = utf8.size();
+  char* to = out.data();
+  std::size_t toLeft = out.size();
+  const bool ok = iconv(cd, &from, &fromLeft, &to, &toLeft) != static_cast<std::size_t>(-1);
+  iconv_close(cd);
+  if (!ok) return {};
+  out.resize(out.size() - toLeft);
+  return out;
+}
 
 // An index given by its first slots, the rest all `rest`.
 Index Slots(std::initializer_list<std::int32_t> first, std::int32_t rest) {
@@ -358,6 +376,46 @@ const LanguageCase kLanguages[] = {
      "\u03ac",
      false,
      {"\u03ac"}},
+    // Scripts without case: their letters are no capitals, so a line that
+    // starts with one is a word (final mem, ם, is a letter of its own).
+    {"Hebrew",
+     "\u05e9\u05dc\u05d5\u05dd\n\u05dc\u05e9\u05d5\u05dd\n\u05de\u05dc\u05d5\u05e9\n\u05e9\u05dc"
+     "\u05dd\n",
+     {"\u05dc\u05e9\u05d5\u05dd", "\u05de\u05dc\u05d5\u05e9", "\u05e9\u05dc\u05d5\u05dd",
+      "\u05e9\u05dc\u05dd"},
+     {U'\u05dc', U'\u05de', U'\u05e9'},
+     "\u05e9\u05dc\u05d5\u05dd",
+     false,
+     {"\u05dc\u05e9\u05d5\u05dd", "\u05e9\u05dc\u05d5\u05dd"}},
+    {"Arabic",
+     "\u0633\u0644\u0627\u0645\n\u0645\u0627\u0644\u0633\n\u0643\u062a\u0627\u0628\n",
+     {"\u0633\u0644\u0627\u0645", "\u0643\u062a\u0627\u0628", "\u0645\u0627\u0644\u0633"},
+     {U'\u0633', U'\u0643', U'\u0645'},
+     "\u0633\u0644\u0627\u0645",
+     false,
+     {"\u0633\u0644\u0627\u0645", "\u0645\u0627\u0644\u0633"}},
+    // Devanagari with a vowel sign (ा, a combining mark inside the word).
+    {"Devanagari",
+     "\u0915\u092e\u0932\n\u092e\u0932\u0915\n\u0915\u093e\u092e\n",
+     {"\u0915\u092e\u0932", "\u0915\u093e\u092e", "\u092e\u0932\u0915"},
+     {U'\u0915', U'\u092e'},
+     "\u0915\u092e\u0932",
+     true,
+     {"\u0915\u092e\u0932", "\u092e\u0932\u0915"}},
+    {"Thai",
+     "\u0e04\u0e27\u0e32\u0e21\n\u0e21\u0e27\u0e32\u0e04\n\u0e01\u0e02\u0e04\n",
+     {"\u0e01\u0e02\u0e04", "\u0e04\u0e27\u0e32\u0e21", "\u0e21\u0e27\u0e32\u0e04"},
+     {U'\u0e01', U'\u0e04', U'\u0e21'},
+     "\u0e04\u0e27\u0e32\u0e21",
+     false,
+     {"\u0e04\u0e27\u0e32\u0e21", "\u0e21\u0e27\u0e32\u0e04"}},
+    {"Hangul and kana",
+     "\uc0ac\ub791\n\ub791\uc0ac\n\u304b\u306a\n",
+     {"\u304b\u306a", "\ub791\uc0ac", "\uc0ac\ub791"},
+     {U'\u304b', U'\ub791', U'\uc0ac'},
+     "\uc0ac\ub791",
+     false,
+     {"\ub791\uc0ac", "\uc0ac\ub791"}},
     // Latin-1: each byte one character.
     {"8-bit Latin-1",
      "a\xf1o\r\n\xe9t\xe9\r\nna\xefve\r\n\xc9t\xe9\r\n",
@@ -448,25 +506,138 @@ TEST(Dictionary, BadUtf8MakesTheFile8BitAndLosesNoLine) {
       const std::string good = "\u00e9t\u00e9\r\n";  // é as UTF-8: C3 A9
       const std::string bytes =
           "apple\r\n" + good + (last ? "zz" + b.bad : "zz" + b.bad + "\r\nzebra\r\n");
-      // As 8-bit text: every byte a character of its own.
-      auto eightBit = [](const std::string& raw) {
-        std::string out;
-        text::AppendEightBit(out, raw);
-        return out;
-      };
-      Words expected = {"apple", "zz" + eightBit(b.bad)};
-      if (!last) expected.push_back("zebra");
-      // "Ã©tÃ©": Ã is a capital, so that line is no word once read as 8-bit.
       for (LineKernelChoice kernel : RunnableLineKernels()) {
         for (std::size_t block : {std::size_t{1}, std::size_t{3}, LineReader::kDefaultBlock}) {
           SCOPED_TRACE(std::string(LineKernelName(kernel)) + ", block " + std::to_string(block));
           TempFolder folder;
           const ReadInBlocks read(folder.Write("bad.txt", bytes), block, kernel);
           EXPECT_TRUE(read.reader.EightBit());
+          // As 8-bit text: every byte a character of its own, in the code
+          // page the file was judged to be in. "Ã©tÃ©" (é read as 8-bit
+          // text) starts with a capital, so that line is no word.
+          const std::optional<text::Charset> charset = text::Charset::Named(read.reader.CodePage());
+          ASSERT_TRUE(charset.has_value()) << read.reader.CodePage();
+          Words expected = {"apple", "zz" + charset->ToUtf8(b.bad)};
+          if (!last) expected.push_back("zebra");
           EXPECT_EQ(read.words, expected);
         }
       }
     }
+  }
+}
+
+// What a line must start with to be a word: a letter that is no capital.
+TEST(Dictionary, WordRuleKeepsEveryLetterThatIsNoCapital) {
+  const struct {
+    const char* name;
+    const char* line;
+    bool word;
+  } rows[] = {
+      {"lower-case Latin", "word", true},
+      {"lower-case Greek", "\u03bb\u03cc\u03b3\u03bf\u03c2", true},
+      {"lower-case Cyrillic", "\u043c\u0438\u0440", true},
+      {"Hebrew", "\u05e9\u05dc\u05d5\u05dd", true},
+      {"Arabic", "\u0633\u0644\u0627\u0645", true},
+      {"Devanagari", "\u0915\u092e\u0932", true},
+      {"Thai", "\u0e04\u0e27\u0e32\u0e21", true},
+      {"Hangul", "\uc0ac\ub791", true},
+      {"kana", "\u304b\u306a", true},
+      {"Han", "\u5b57", true},
+      {"a modifier letter (Hawaiian okina)", "\u02bb\u0101ina", true},
+      {"a capital", "Word", false},
+      {"a Cyrillic capital", "\u041c\u0438\u0440", false},
+      {"a title-case letter (Dz)", "\u01c5ungla", false},
+      {"a digit", "4ever", false},
+      {"a combining mark", "\u0301word", false},
+      {"a Devanagari vowel sign", "\u093e\u092e", false},
+      {"punctuation", "-word", false},
+      {"blank", "", false},
+  };
+  for (const auto& r : rows) {
+    SCOPED_TRACE(r.name);
+    DictionaryBuilder builder;
+    EXPECT_EQ(builder.Add(r.line),
+              r.word ? DictionaryBuilder::Added::word : DictionaryBuilder::Added::notAWord);
+  }
+}
+
+// A list that is not UTF-8 is read in its own code page, judged from its
+// bytes, and the footer names it.
+TEST(Dictionary, EightBitListsReadInTheirOwnCodePage) {
+  const struct {
+    const char* name;
+    const char* written;  // iconv's name for the code page the file is in
+    const char* readAs;   // the name the footer gives
+    std::vector<std::string> words;
+  } rows[] = {
+      {"Russian, Windows-1251",
+       "CP1251",
+       "windows-1251",
+       {"\u043c\u0438\u0440", "\u0440\u0438\u043c", "\u043c\u0438\u0440\u043e",
+        "\u0448\u043a\u043e\u043b\u0430", "\u0432\u043e\u0434\u0430",
+        "\u0437\u0435\u043c\u043b\u044f", "\u043a\u043d\u0438\u0433\u0430",
+        "\u043e\u043a\u043d\u043e", "\u0433\u043e\u0440\u043e\u0434", "\u0440\u044b\u0431\u0430"}},
+      {"Russian, KOI8-R",
+       "KOI8-R",
+       "KOI8-R",
+       {"\u043c\u0438\u0440", "\u0440\u0438\u043c", "\u043c\u0438\u0440\u043e",
+        "\u0448\u043a\u043e\u043b\u0430", "\u0432\u043e\u0434\u0430",
+        "\u0437\u0435\u043c\u043b\u044f", "\u043a\u043d\u0438\u0433\u0430",
+        "\u043e\u043a\u043d\u043e", "\u0433\u043e\u0440\u043e\u0434", "\u0440\u044b\u0431\u0430"}},
+      {"Greek, Windows-1253",
+       "CP1253",
+       "windows-1253",
+       {"\u03b1\u03bb\u03c6\u03b1", "\u03b2\u03b9\u03b2\u03bb\u03af\u03bf",
+        "\u03b3\u03ac\u03c4\u03b1", "\u03b4\u03c1\u03cc\u03bc\u03bf\u03c2", "\u03b6\u03c9\u03ae",
+        "\u03ae\u03bb\u03b9\u03bf\u03c2", "\u03b8\u03ac\u03bb\u03b1\u03c3\u03c3\u03b1",
+        "\u03bb\u03cc\u03b3\u03bf\u03c2", "\u03bd\u03b5\u03c1\u03cc", "\u03be\u03cd\u03bb\u03bf"}},
+      {"Polish, Windows-1250",
+       "CP1250",
+       "windows-1250",
+       {"\u017adzi\u0119cio\u0142", "\u0142\u00f3d\u017a", "\u015bwiat", "\u017c\u00f3\u0142w",
+        "\u0107ma", "g\u0119\u015b", "\u015blub", "pi\u0119\u0107", "m\u0105ka", "j\u0119zyk",
+        "zaj\u0105c"}},
+      {"Hebrew, Windows-1255",
+       "CP1255",
+       "windows-1255",
+       {"\u05e9\u05dc\u05d5\u05dd", "\u05e1\u05e4\u05e8", "\u05d1\u05d9\u05ea",
+        "\u05d9\u05dc\u05d3", "\u05de\u05d9\u05dd", "\u05d0\u05d5\u05e8", "\u05dc\u05d7\u05dd",
+        "\u05e2\u05e5", "\u05d0\u05e8\u05e5", "\u05e9\u05de\u05e9"}},
+      {"Arabic, Windows-1256",
+       "CP1256",
+       "windows-1256",
+       {"\u0633\u0644\u0627\u0645", "\u0643\u062a\u0627\u0628", "\u0628\u064a\u062a",
+        "\u0648\u0644\u062f", "\u0645\u0627\u0621", "\u0646\u0648\u0631", "\u062e\u0628\u0632",
+        "\u0634\u062c\u0631\u0629", "\u0634\u0645\u0633"}},
+      {"Thai, Windows-874",
+       "CP874",
+       "windows-874",
+       {"\u0e04\u0e27\u0e32\u0e21", "\u0e1a\u0e49\u0e32\u0e19", "\u0e19\u0e49\u0e33",
+        "\u0e44\u0e1f", "\u0e41\u0e21\u0e27", "\u0e2b\u0e21\u0e32", "\u0e23\u0e16", "\u0e15\u0e32",
+        "\u0e1b\u0e25\u0e32", "\u0e0a\u0e49\u0e32\u0e07"}},
+      {"French and German, Windows-1252",
+       "CP1252",
+       "windows-1252",
+       {"ann\u00e9e", "\u00e9t\u00e9", "na\u00efve", "\u0153uvre", "fa\u00e7ade", "\u00fcber",
+        "stra\u00dfe", "gar\u00e7on", "cr\u00e8me", "m\u00e4dchen"}},
+      // Nothing tells Windows-1250 from 1252 here: the default stays.
+      {"two words either way", "CP1252", "windows-1252", {"a\u00f1o", "\u00e9t\u00e9"}},
+  };
+  for (const auto& r : rows) {
+    SCOPED_TRACE(r.name);
+    std::string utf8;
+    for (const std::string& w : r.words) utf8 += w + "\r\n";
+    const std::string bytes = Iconv(utf8, r.written);
+    ASSERT_FALSE(bytes.empty());
+    std::vector<std::string> expected = r.words;
+    std::sort(expected.begin(), expected.end());
+    LoadWithEveryKernel(bytes, [&](Harness& h) {
+      std::vector<std::string> words = DictWords(h.form);
+      std::sort(words.begin(), words.end());
+      EXPECT_EQ(words, expected);
+      EXPECT_EQ(h.Show(C::Label8),
+                std::to_string(r.words.size()) + " words from words.txt, read as " + r.readAs);
+    });
   }
 }
 

@@ -42,6 +42,15 @@ TEST(Footer, Lines) {
        "97000 words from english.txt"},
       {"loaded: a name without a folder", footer::Loaded("words", 1, false), "1 word from words"},
       {"load stopped", footer::Loaded("/w/big.txt", 100, true), "Stopped: 100 words from big.txt"},
+      {"loaded: an 8-bit list names its code page",
+       footer::Loaded("/w/ru.txt", 3, false) + footer::ReadAs("windows-1251"),
+       "3 words from ru.txt, read as windows-1251"},
+      {"loaded: lines but no word",
+       footer::Loaded("/w/names.txt", 0, false) + footer::NoneKept(false),
+       "0 words from names.txt: no line starts with a lower-case letter"},
+      {"loaded: forms but no word",
+       footer::Loaded("/w/de_names.dic", 0, false) + footer::NoneKept(true),
+       "0 words from de_names.dic: no form starts with a lower-case letter"},
       {"saved", footer::Saved("/home/me/results.txt", 6), "6 words saved in results.txt"},
       {"an eleventh letter refused", footer::TooLong(10), "At most 10 letters"},
       {"capitals found nothing", footer::CaseCounts(), "Case counts: the list is lower case"},
@@ -59,6 +68,8 @@ TEST(Footer, SaysWhatJustHappenedAfterEachStep) {
   std::vector<std::string> big;
   for (int i = 0; i < 1000; ++i) big.push_back("a" + std::to_string(1000 + i));
   const std::string bigList = folder.Write("big.txt", CrLfLines(big));
+  const std::string names = folder.Write("names.txt", CrLfLines({"Anna", "Zoe", "1999"}));
+  const std::string empty = folder.Write("empty.txt", "");
 
   Harness h;
   const auto footer = [&] { return h.Show(C::Label8); };
@@ -134,6 +145,9 @@ TEST(Footer, SaysWhatJustHappenedAfterEachStep) {
        },
        "Stopped: 100 words from big.txt"},
       {"a load cancelled", [&] { h.Click(C::btnLoadDict); }, "Stopped: 100 words from big.txt"},
+      {"a list of names loaded", [&] { LoadThroughDialog(h, names); },
+       "0 words from names.txt: no line starts with a lower-case letter"},
+      {"an empty file loaded", [&] { LoadThroughDialog(h, empty); }, "0 words from empty.txt"},
   };
   for (const Step& s : steps) {
     SCOPED_TRACE(s.name);

@@ -17,6 +17,7 @@
 #include <unordered_set>
 #include <vector>
 
+#include "files/WordRule.h"
 #include "tests/SpellingFixtures.h"
 #include "tests/WordFiles.h"
 #include "text/Charset.h"
@@ -83,7 +84,7 @@ std::vector<std::string> LowerCaseLines(const std::string& path) {
     if (line.empty()) continue;
     std::size_t n;
     const char32_t first = text::NextChar(line.data(), line.data() + line.size(), n);
-    if (first == text::kNotUtf8 || !text::IsLowerLetter(first)) continue;
+    if (first == text::kNotUtf8 || !IsWordStart(first)) continue;
     std::string word = text::ToNfc(line);
     if (seen.insert(word).second) words.push_back(std::move(word));
   }
@@ -194,7 +195,9 @@ INSTANTIATE_TEST_SUITE_P(
                     Language{"ru_RU", "unmunch", 99.5}, Language{"el_GR", "unmunch", 99.5},
                     Language{"de_DE", "/usr/share/dict/ngerman", 99.5},
                     Language{"fr", "/usr/share/dict/french", 99.5},
-                    Language{"cs_CZ", "unmunch", 99.5}),
+                    Language{"cs_CZ", "unmunch", 99.5},
+                    // A script without case: every form of its letters is a word.
+                    Language{"th_TH", "unmunch", 99.5}),
     [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

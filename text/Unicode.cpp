@@ -1,6 +1,5 @@
 #include "text/Unicode.h"
 
-#include <iconv.h>
 #include <unicode/uchar.h>
 #include <unicode/unorm2.h>
 #include <unicode/ustring.h>
@@ -119,7 +118,9 @@ std::uint8_t Ask(char32_t c) {
   const auto cp = static_cast<UChar32>(c);
   std::uint8_t p = kKnown;
   if (c > 0x10FFFF) return p | kBoundary;
-  if (u_charType(cp) == U_LOWERCASE_LETTER) p |= kLower;
+  const auto type = u_charType(cp);
+  if (type == U_LOWERCASE_LETTER) p |= kLower;
+  if (type == U_OTHER_LETTER || type == U_MODIFIER_LETTER) p |= kCaseless;
   const UNormalizer2* nfc = Nfc();
   // A boundary before it, and kept as it is: some characters with a boundary
   // are still replaced by normal form C (U+212B ANGSTROM SIGN becomes Å).
@@ -185,60 +186,6 @@ std::string ToNfc(std::string_view s) {
   u_strToUTF8(out.data(), bytes, &bytes, normal.data(), length, &status);
   if (U_FAILURE(status) && status != U_STRING_NOT_TERMINATED_WARNING) return std::string(s);
   return out;
-}
-
-// --- 8-bit text ----------------------------------------------------------
-
-namespace {
-
-struct EightBit {
-  std::array<std::array<char, 4>, 256> bytes{};
-  std::array<std::uint8_t, 256> length{};
-};
-
-const EightBit& EightBitTable() {
-  static const EightBit table = [] {
-    EightBit t;
-    // The system's converter knows the code page; a byte it leaves unassigned
-    // (or a system without it) keeps the Latin-1 character of that number.
-    iconv_t cp1252 = iconv_open("UTF-8", "CP1252");
-    for (unsigned b = 0; b < 256; ++b) {
-      char* out = t.bytes[b].data();
-      std::size_t n = 0;
-      if (b >= 0x80 && cp1252 != reinterpret_cast<iconv_t>(-1)) {
-        char in = static_cast<char>(b);
-        char* from = &in;
-        std::size_t fromLeft = 1;
-        char* to = out;
-        std::size_t toLeft = 4;
-        iconv(cp1252, nullptr, nullptr, nullptr, nullptr);
-        if (iconv(cp1252, &from, &fromLeft, &to, &toLeft) != static_cast<std::size_t>(-1) &&
-            fromLeft == 0) {
-          n = 4 - toLeft;
-        }
-      }
-      if (n == 0) n = Encode(static_cast<char32_t>(b), out);
-      t.length[b] = static_cast<std::uint8_t>(n);
-    }
-    if (cp1252 != reinterpret_cast<iconv_t>(-1)) iconv_close(cp1252);
-    return t;
-  }();
-  return table;
-}
-
-}  // namespace
-
-std::string_view EightBitChar(unsigned char b) {
-  const EightBit& t = EightBitTable();
-  return {t.bytes[b].data(), t.length[b]};
-}
-
-void AppendEightBit(std::string& out, std::string_view bytes) {
-  const EightBit& t = EightBitTable();
-  for (char c : bytes) {
-    const auto b = static_cast<unsigned char>(c);
-    out.append(t.bytes[b].data(), t.length[b]);
-  }
 }
 
 }  // namespace text

@@ -11,8 +11,7 @@
 // What UTF-8 itself defines (where a character starts and ends, whether bytes
 // are well formed) is worked out here; what Unicode defines (which characters
 // are lower-case letters, normal form C) comes from ICU, looked up once per
-// character and kept. The 8-bit code page of old word lists comes from the
-// system's converter. It knows nothing of files, words lists or the window.
+// character and kept. It knows nothing of files, words lists or the window.
 //
 // Every function takes any bytes without harm: a byte that does not begin a
 // well-formed sequence counts as a character of its own, so a string that is
@@ -56,7 +55,7 @@ namespace detail {
 // What ICU says of each character of the Basic Multilingual Plane, asked once
 // and kept: a word list asks about the same few dozen characters over and
 // over. 0 for a character not asked about yet.
-enum : std::uint8_t { kKnown = 1, kLower = 2, kBoundary = 4 };
+enum : std::uint8_t { kKnown = 1, kLower = 2, kBoundary = 4, kCaseless = 8 };
 inline std::uint8_t properties[0x10000] = {};
 std::uint8_t Ask(char32_t c);
 inline std::uint8_t Properties(char32_t c) {
@@ -72,6 +71,14 @@ inline std::uint8_t Properties(char32_t c) {
 inline bool IsLowerLetter(char32_t c) {
   if (c < 0x80) return c >= 'a' && c <= 'z';
   return (detail::Properties(c) & detail::kLower) != 0;
+}
+
+// Whether `c` is a letter of a script without case (general category Lo or
+// Lm: Hebrew, Arabic, the Indic scripts, Thai, Hangul, kana, Han, ...), which
+// is neither a capital nor a lower-case letter.
+inline bool IsCaselessLetter(char32_t c) {
+  if (c < 0x80) return false;
+  return (detail::Properties(c) & detail::kCaseless) != 0;
 }
 
 // Whether normal form C leaves `c` alone and never joins it to what comes
@@ -110,14 +117,5 @@ bool HasCapital(std::string_view s);
 
 // `s` in normal form C. Bytes that are not UTF-8 become U+FFFD.
 std::string ToNfc(std::string_view s);
-
-// --- 8-bit text ----------------------------------------------------------
-
-// The UTF-8 of the character that byte `b` stands for in 8-bit text: the
-// Windows-1252 character where that code page assigns one, else the Latin-1
-// one (the same code point as the byte).
-std::string_view EightBitChar(unsigned char b);
-// Appends `bytes`, read as 8-bit text, to `out` as UTF-8.
-void AppendEightBit(std::string& out, std::string_view bytes);
 
 }  // namespace text

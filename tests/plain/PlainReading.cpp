@@ -1,11 +1,14 @@
 #include "tests/plain/PlainReading.h"
 
 #include <unicode/uchar.h>
+#include <unicode/ucnv.h>
 #include <unicode/unorm2.h>
 
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+
+#include "text/CodePage.h"
 
 namespace plain {
 
@@ -16,13 +19,6 @@ namespace {
   std::fflush(stderr);
   std::abort();
 }
-
-// 8-bit text: a byte below 0x80 or from 0xA0 is the Latin-1 character of its
-// number, and so is each of the five bytes Windows-1252 leaves unassigned (0).
-constexpr char32_t kWindows1252[32] = {
-    0x20AC, 0,      0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
-    0x2039, 0x0152, 0,      0x017D, 0,      0,      0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
-    0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0,      0x017E, 0x0178};
 
 }  // namespace
 
@@ -58,13 +54,24 @@ std::optional<Chars> FromUtf8(std::string_view s) {
   return out;
 }
 
-Chars FromEightBit(std::string_view s) {
+Chars FromEightBit(std::string_view s, const std::string& codePage) {
+  UErrorCode status = U_ZERO_ERROR;
+  UConverter* converter = ucnv_open(codePage.c_str(), &status);
+  if (U_FAILURE(status)) Fail("no converter for " + codePage);
+  ucnv_setToUCallBack(converter, UCNV_TO_U_CALLBACK_STOP, nullptr, nullptr, nullptr, &status);
   Chars out;
   for (char ch : s) {
+    // One byte at a time, each one character: a byte the code page leaves
+    // unassigned is the Latin-1 character of its number.
+    UChar unit[2];
+    status = U_ZERO_ERROR;
+    ucnv_resetToUnicode(converter);
+    const int32_t n = ucnv_toUChars(converter, unit, 2, &ch, 1, &status);
     const auto b = static_cast<unsigned char>(ch);
-    const char32_t cp1252 = b >= 0x80 && b < 0xA0 ? kWindows1252[b - 0x80] : 0;
-    out += cp1252 != 0 ? cp1252 : char32_t{b};
+    out += U_SUCCESS(status) && n == 1 && unit[0] != 0xFFFD && unit[0] != 0x1A ? char32_t{unit[0]}
+                                                                               : char32_t{b};
   }
+  ucnv_close(converter);
   return out;
 }
 
@@ -129,7 +136,9 @@ Chars Nfc(const Chars& chars) {
 
 std::optional<Word> LineWord(const Chars& line) {
   Chars chars = Nfc(line);
-  if (chars.empty() || u_charType(static_cast<UChar32>(chars[0])) != U_LOWERCASE_LETTER) {
+  if (chars.empty()) return std::nullopt;
+  const auto type = u_charType(static_cast<UChar32>(chars[0]));
+  if (type != U_LOWERCASE_LETTER && type != U_OTHER_LETTER && type != U_MODIFIER_LETTER) {
     return std::nullopt;
   }
   std::string utf8 = ToUtf8(chars);
@@ -162,9 +171,11 @@ Words Grouped(Words words) {
 Reading Read(std::string_view bytes) {
   Reading r;
   r.utf8 = FromUtf8(bytes).has_value();
+  if (!r.utf8) r.codePage = text::GuessCodePage(bytes);
   Words words;
   for (const std::string& line : SplitLines(r.utf8 ? DropByteOrderMark(bytes) : bytes)) {
-    const std::optional<Word> w = LineWord(r.utf8 ? *FromUtf8(line) : FromEightBit(line));
+    const std::optional<Word> w =
+        LineWord(r.utf8 ? *FromUtf8(line) : FromEightBit(line, r.codePage));
     if (w) words.push_back(*w);
   }
   r.words = Grouped(std::move(words));

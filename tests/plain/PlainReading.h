@@ -12,14 +12,16 @@
 // to (PlainMatching.h does the same for the dictionary search).
 //
 // The file is UTF-8 when every sequence in it is well formed (a byte-order
-// mark at its start dropped), else each byte is one character, of
-// Windows-1252 where that code page has one and of Latin-1 where not; lines
-// end at CR LF, LF or CR; each line is put in normal form C, and it is a word
-// when its first character is a lower-case letter (ICU gives both, called
-// directly); the words are grouped by first character in code point order,
-// each group in file order. Each sequence is decoded the long way, one
-// character at a time. It is slow on purpose and knows nothing of blocks,
-// kernels or the window.
+// mark at its start dropped), else each byte is one character, of the code
+// page the program judges the file to be in (text/CodePage.h, the one part of
+// the program's text code it takes: the judging is tested on its own) where
+// that code page has one and of Latin-1 where not; lines end at CR LF, LF or
+// CR; each line is put in normal form C, and it is a word when its first
+// character is a lower-case letter or a letter of a script without case (ICU
+// gives both, called directly); the words are grouped by first character in
+// code point order, each group in file order. Each sequence is decoded the
+// long way, one character at a time. It is slow on purpose and knows nothing
+// of blocks, kernels or the window.
 namespace plain {
 
 using Chars = std::u32string;
@@ -27,8 +29,9 @@ using Chars = std::u32string;
 // The code points of `s` when it is well-formed UTF-8: no overlong form, no
 // surrogate, nothing past U+10FFFF.
 std::optional<Chars> FromUtf8(std::string_view s);
-// `s` read as 8-bit text: every byte one character.
-Chars FromEightBit(std::string_view s);
+// `s` read as 8-bit text in `codePage` (a name ICU knows): every byte one
+// character.
+Chars FromEightBit(std::string_view s, const std::string& codePage);
 std::string ToUtf8(const Chars& chars);
 // `chars` in normal form C.
 Chars Nfc(const Chars& chars);
@@ -51,8 +54,9 @@ std::string_view DropByteOrderMark(std::string_view bytes);
 Words Grouped(Words words);
 
 struct Reading {
-  bool utf8 = false;  // else 8-bit text
-  Words words;        // grouped
+  bool utf8 = false;     // else 8-bit text
+  std::string codePage;  // of 8-bit text
+  Words words;           // grouped
 };
 // What a load makes of a whole file.
 Reading Read(std::string_view bytes);
