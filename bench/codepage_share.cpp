@@ -11,6 +11,7 @@
 // wrong ones were read as.
 #include <unicode/ucnv.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <fstream>
 #include <map>
@@ -42,7 +43,13 @@ bool Encode(UConverter* to, const std::string& line, std::string& out) {
       ucnv_fromUChars(to, out.data(), static_cast<int32_t>(out.size()), units.data(), n, &status);
   if (U_FAILURE(status)) return false;
   out.resize(static_cast<std::size_t>(bytes));
-  return true;
+  // Only what comes back as it went: a converter may write a character it
+  // lacks as a look-alike (a fallback), which no reading can undo.
+  std::vector<UChar> back(out.size() * 2 + 4);
+  ucnv_resetToUnicode(to);
+  const int32_t m = ucnv_toUChars(to, back.data(), static_cast<int32_t>(back.size()), out.data(),
+                                  static_cast<int32_t>(out.size()), &status);
+  return U_SUCCESS(status) && m == n && std::equal(units.begin(), units.begin() + n, back.begin());
 }
 
 // The words a load must give of `lines`, in file order; the load groups them
