@@ -363,6 +363,48 @@ TEST_F(DesktopTest, AccentedWordsFoundInDebiansListsAndSavedAsUtf8) {
   }
 }
 
+// Words of scripts without capitals, typed on their own keyboard layouts (the
+// keys of the Hebrew and the Arabic keyboards, not characters pasted in), are
+// found in a list of them with "Spell Check" and saved as UTF-8, in the order
+// they are written in.
+TEST_F(DesktopTest, HebrewAndArabicTypedOnTheirLayoutsAreFoundAndSaved) {
+  const std::string list = WriteList(
+      "caseless.txt",
+      "\u05e9\u05dc\u05d5\u05dd\n\u05dc\u05e9\u05d5\u05dd\n\u05de\u05dc\u05d5\u05e9\n"
+      "\u0633\u0644\u0627\u0645\n\u0645\u0627\u0644\u0633\n\u0643\u062a\u0627\u0628\n");
+  struct Row {
+    const char* layout;             // setxkbmap's name
+    std::vector<std::string> keys;  // the layout's keys, by their symbols
+    const char* file;
+    std::string saved;
+  };
+  const Row rows[] = {
+      {"il",
+       {"hebrew_shin", "hebrew_lamed", "hebrew_waw", "hebrew_finalmem"},
+       "hebrew.txt",
+       "\u05dc\u05e9\u05d5\u05dd\r\n\u05e9\u05dc\u05d5\u05dd\r\n"},
+      {"ara",
+       {"Arabic_seen", "Arabic_lam", "Arabic_alef", "Arabic_meem"},
+       "arabic.txt",
+       "\u0633\u0644\u0627\u0645\r\n\u0645\u0627\u0644\u0633\r\n"},
+  };
+  Start();
+  ChooseInDialog("alt+l", "Load Dictionary", list);
+  EXPECT_TRUE(D().WaitUntilIdle()) << "still loading";
+  D().Click(Place(client_, 60 + 120, 1500 + 240, 1800, 300).topLeft() + QPoint(40, 10));
+  D().Click(Place(client_, 60 + 120, 60 + 240, 2535, 555).center());
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.layout);
+    ASSERT_TRUE(D().X({"setxkbmap", "-layout", r.layout})) << "setxkbmap (package x11-xkb-utils)";
+    // Keys every layout has: the input box emptied, whatever was in it.
+    D().Keys({"End", "shift+Home", "BackSpace"});
+    D().Keys(r.keys);
+    D().Keys({"Return"});
+    ASSERT_TRUE(D().X({"setxkbmap", "-layout", "us"}));
+    EXPECT_EQ(SaveAs(r.file, r.saved.size()), r.saved);
+  }
+}
+
 // Three lists loaded and three results saved in one session, each by typing a
 // path into the dialog: every dialog leaves nothing behind, the click on
 // "Spell Check" right after the first dialog takes, and each later opening of a
