@@ -17,6 +17,9 @@ TypedPathDialog::TypedPathDialog(QWidget* parent, const QString& title, const QS
   // theirs, and one with an extension of its own keeps it.
   if (save) setDefaultSuffix(QStringLiteral("txt"));
   nameBox_ = findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+  if (nameBox_ != nullptr) {
+    connect(nameBox_, &QLineEdit::textEdited, this, [this](const QString& text) { typed_ = text; });
+  }
   // The completer filters its list's keys itself; a filter installed after
   // its own sees them first.
   if (nameBox_ != nullptr && nameBox_->completer() != nullptr) {
@@ -63,6 +66,11 @@ QString TypedPathDialog::Typed() const {
       text.contains(QLatin1Char('*')) || text.contains(QLatin1Char('?')) ||
       text.contains(QLatin1Char('"'))) {
     return {};
+  }
+  // The name part of the whole path typed last, put there by the dialog.
+  if (QDir::isAbsolutePath(typed_) && !text.contains(QLatin1Char('/')) &&
+      QFileInfo(typed_).fileName() == text) {
+    return QDir::cleanPath(typed_);
   }
   return QDir::cleanPath(directory().absoluteFilePath(text));
 }

@@ -12,6 +12,11 @@
 // or goes into the typed folder, as when the list is not up; the completer
 // alone would only close the list.
 //
+// While a path is typed, the dialog itself may put the name part of it alone
+// into the box before it has gone into the typed folder (its completion
+// selects the file in a folder still loading); what the person typed is kept,
+// and a box that holds just the name of the path typed last chooses that path.
+//
 // A save dialog gives a name typed without an extension ".txt", the type of
 // its only filter; a name with a dot in it is kept as typed.
 //
@@ -47,6 +52,8 @@ class TypedPathDialog final : public QFileDialog {
   QString Typed() const;
 
   const bool save_;
+  // What the person last typed into the box, as typed.
+  QString typed_;
   QLineEdit* nameBox_ = nullptr;
   QAbstractItemView* list_ = nullptr;
 };

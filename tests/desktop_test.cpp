@@ -368,10 +368,10 @@ TEST_F(DesktopTest, AccentedWordsFoundInDebiansListsAndSavedAsUtf8) {
 // found in a list of them with "Spell Check" and saved as UTF-8, in the order
 // they are written in.
 TEST_F(DesktopTest, HebrewAndArabicTypedOnTheirLayoutsAreFoundAndSaved) {
-  const std::string list = WriteList(
-      "caseless.txt",
-      "\u05e9\u05dc\u05d5\u05dd\n\u05dc\u05e9\u05d5\u05dd\n\u05de\u05dc\u05d5\u05e9\n"
-      "\u0633\u0644\u0627\u0645\n\u0645\u0627\u0644\u0633\n\u0643\u062a\u0627\u0628\n");
+  const std::string list =
+      WriteList("caseless.txt",
+                "\u05e9\u05dc\u05d5\u05dd\n\u05dc\u05e9\u05d5\u05dd\n\u05de\u05dc\u05d5\u05e9\n"
+                "\u0633\u0644\u0627\u0645\n\u0645\u0627\u0644\u0633\n\u0643\u062a\u0627\u0628\n");
   struct Row {
     const char* layout;             // setxkbmap's name
     std::vector<std::string> keys;  // the layout's keys, by their symbols
@@ -512,6 +512,27 @@ TEST_F(DesktopTest, DialogsTakeTypedPathsOnEveryOpeningAndReopenWhereTheLastFile
   }
 }
 
+// Busy loops on `n` cores, each ended by the case or, failing that, by its
+// own alarm after `seconds`.
+struct Burners {
+  std::vector<pid_t> pids;
+  Burners(unsigned n, unsigned seconds) {
+    for (unsigned i = 0; i < n; ++i) {
+      const pid_t pid = fork();
+      if (pid == 0) {
+        alarm(seconds);
+        volatile unsigned long spin = 0;
+        for (;;) spin = spin + 1;
+      }
+      if (pid > 0) pids.push_back(pid);
+    }
+  }
+  ~Burners() {
+    for (pid_t pid : pids) kill(pid, SIGKILL);
+    for (pid_t pid : pids) waitpid(pid, nullptr, 0);
+  }
+};
+
 // Fresh processes on a busy machine (more busy processes than cores), with
 // paths typed fast and one Enter a moment later, as a hurried person does: a
 // list loaded and the result saved on the first opening of each dialog, then
@@ -527,26 +548,7 @@ TEST_F(DesktopTest, OneEnterTakesATypedPathInFreshProcessesOnABusyMachine) {
   WriteList("lists/later.txt", CrLfLines(later));
   fs::create_directories(folder_ + "/out");
 
-  // Busy loops on every core and one more, each ended by the case or, failing
-  // that, by its own alarm.
-  struct Burners {
-    std::vector<pid_t> pids;
-    explicit Burners(unsigned n) {
-      for (unsigned i = 0; i < n; ++i) {
-        const pid_t pid = fork();
-        if (pid == 0) {
-          alarm(120);
-          volatile unsigned long spin = 0;
-          for (;;) spin = spin + 1;
-        }
-        if (pid > 0) pids.push_back(pid);
-      }
-    }
-    ~Burners() {
-      for (pid_t pid : pids) kill(pid, SIGKILL);
-      for (pid_t pid : pids) waitpid(pid, nullptr, 0);
-    }
-  } busy(std::max(2u, std::thread::hardware_concurrency()) + 1);
+  const Burners busy(std::max(2u, std::thread::hardware_concurrency()) + 1, 120);
 
   StartAtHome();
   for (int run = 1; run <= 4; ++run) {
@@ -577,6 +579,39 @@ TEST_F(DesktopTest, OneEnterTakesATypedPathInFreshProcessesOnABusyMachine) {
     EXPECT_EQ(SaveAs(out + "b.txt", expected.size(), std::to_string(run) + "b.txt", kFast, kPause),
               expected);
   }
+}
+
+// Fifty fresh processes beside a busy core, each taking a whole path typed
+// into the first opening of each dialog on one Enter: a list loaded and the
+// words it finds saved. The dialog's completion may cut the box to the file's
+// name meanwhile; the typed path is chosen all the same.
+TEST_F(DesktopTest, EveryFirstOpeningTakesATypedPathInFiftyFreshProcesses) {
+  constexpr int kProcesses = 50;
+  constexpr int kFast = 8;  // ms a key
+  constexpr std::chrono::milliseconds kPause{100};
+  const std::vector<std::string> words = {"enlist", "listen"};
+  const std::string list = WriteList("lists/a/words.txt", CrLfLines(words));
+  fs::create_directories(folder_ + "/out/b");
+  const Burners busy(1, 900);
+  const std::string expected = CrLfLines(words);
+  StartAtHome();
+  int taken = 0;
+  for (int run = 1; run <= kProcesses; ++run) {
+    SCOPED_TRACE("process " + std::to_string(run));
+    if (run > 1) {
+      D().Quit();
+      ASSERT_TRUE(D().Launch(Program(), {{"HOME", folder_}}, folder_)) << D().Error();
+      client_ = SettledClient();
+    }
+    ChooseInDialog("alt+l", "Load Dictionary", list, kFast, kPause);
+    SpellCheck("listen");
+    D().Keys({"Return"});
+    const std::string saved =
+        SaveAs("out/b/" + std::to_string(run) + ".txt", expected.size(), {}, kFast, kPause);
+    EXPECT_EQ(saved, expected);
+    taken += saved == expected ? 1 : 0;
+  }
+  std::printf("%d of %d first openings took the typed paths\n", taken, kProcesses);
 }
 
 // Under a dark theme and the default light one, the text on the controls with

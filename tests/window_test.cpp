@@ -1162,6 +1162,34 @@ TEST_F(Dialogs, EnterOrTheButtonChoosesTheTypedPath) {
   }
 }
 
+// While a whole path is typed, the dialog may put the file's name alone into
+// the box before it has gone into the typed folder (its completion selecting
+// the file in a folder still being read): Enter still chooses the typed path.
+TEST_F(Dialogs, ATypedPathIsChosenWhenTheDialogCutsTheBoxToItsName) {
+  QDir(Home()).mkpath("lists/a");
+  QFile(Home() + "/lists/a/french.txt").open(QIODevice::WriteOnly);
+  QDir(Home()).mkpath("out");
+  App app;
+  for (const bool save : {false, true}) {
+    SCOPED_TRACE(save ? "save" : "open");
+    const QString typed = Home() + (save ? "/out/found.txt" : "/lists/a/french.txt");
+    InNextDialog([&](QWidget* w) {
+      auto* dialog = qobject_cast<QFileDialog*>(w);
+      ASSERT_NE(dialog, nullptr);
+      auto* name = dialog->findChild<QLineEdit*>("fileNameEdit");
+      ASSERT_NE(name, nullptr);
+      ASSERT_TRUE(GiveKeyboard(dialog, name));
+      App::TypeInto(name, typed);
+      QAbstractItemView* list = name->completer()->popup();
+      if (list->isVisible()) QTest::keyClick(list, Qt::Key_Escape);
+      name->setText(QFileInfo(typed).fileName());  // as the dialog did, still elsewhere
+      QTest::keyClick(name, Qt::Key_Return);
+    });
+    const std::string chosen = save ? app.host.SaveDialog() : app.host.OpenDialog();
+    EXPECT_EQ(chosen, typed.toStdString());
+  }
+}
+
 // Each dialog opens in the folder of the file last chosen in it, however that
 // file was chosen: where it started while none has been, and again there when
 // the last file's folder is gone. A cancelled dialog changes nothing.
