@@ -10,17 +10,14 @@
 # used until its window showed, which other work on the machine leaves alone.
 #
 # It starts its own virtual X server with a window manager (Xvfb + openbox, as
-# the desktop tests do), with a scratch home folder and runtime folder, unless
-# STARTUP_DISPLAY names a display to use instead.
+# the desktop tests do), unless STARTUP_DISPLAY names a display to use instead.
+# Both programs start in the caller's environment, as ../shared/tools/startup.py
+# starts them: measure with the fonts a desktop has installed (fonts-noto, say).
 #
 # Usage: bench/startup.sh [RUNS [PROGRAM...]]   (after a build of the default preset)
 #   RUNS defaults to 20, PROGRAM to build/default/app/tarnwick; with more than
 #   one PROGRAM (say the program before and after a change) they take turns
 #   with the bare window in each round. BARE=path picks another floor.
-#   FONTS=folder adds the fonts under that folder, as a desktop with many fonts
-#   installed has them, with the fontconfig rules they bring (etc/fonts/conf.d
-#   there): say Debian's fonts-noto packages, fetched with `apt-get download`
-#   and unpacked there with `dpkg-deb -x`, nothing installed.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 . bench/xserver.sh
@@ -36,41 +33,25 @@ done
 require_tools Xvfb openbox xdotool xprop
 make_scratch startup
 
-if [ -n "${FONTS:-}" ]; then
-  fonts=$(realpath "$FONTS")
-  mkdir -p "$scratch/home/.config/fontconfig"
-  {
-    echo '<?xml version="1.0"?>'
-    echo '<!DOCTYPE fontconfig SYSTEM "urn:fontconfig:fonts.dtd">'
-    echo "<fontconfig><dir>$fonts</dir>"
-    if [ -d "$fonts/etc/fonts/conf.d" ]; then
-      echo "<include ignore_missing=\"yes\">$fonts/etc/fonts/conf.d</include>"
-    fi
-    echo "</fontconfig>"
-  } >"$scratch/home/.config/fontconfig/fonts.conf"
-  # Their cache made first, as installing them makes it.
-  require_tools fc-cache fc-list
-  HOME="$scratch/home" fc-cache "$fonts"
-  echo "fonts: $(HOME="$scratch/home" fc-list --format '%{file}\n' | sort -u | wc -l) files, with those in $fonts"
-fi
-
 if [ -n "${STARTUP_DISPLAY:-}" ]; then
   display=$STARTUP_DISPLAY
 else
   start_xserver "$scratch" "$scratch/home"
 fi
 
-# One start, in milliseconds: the program alone in a clean environment, the
-# clock read just before the fork, xdotool asked again and again until the
-# window with this title is viewable.
+# One start, in milliseconds: the program in the caller's own environment (its
+# home, locale and fonts, as a user starts it) but for the display, the clock
+# read just before the fork, xdotool asked until the window with this title is
+# viewable, with a 2 ms sleep between looks so that the looking takes no core
+# from the program it waits for.
 start() {
   local binary=$1 title=$2 binary_index=$3 t0 t1 pid cpu
   t0=$EPOCHREALTIME
-  env -i PATH="$PATH" DISPLAY="$display" HOME="$scratch/home" \
-    XDG_RUNTIME_DIR="$scratch/run" "$binary" >>"$scratch/program.log" 2>&1 &
+  env -u WAYLAND_DISPLAY DISPLAY="$display" "$binary" >>"$scratch/program.log" 2>&1 &
   pid=$!
   until DISPLAY=$display xdotool search --onlyvisible --name "^$title\$" >/dev/null 2>&1; do
     kill -0 "$pid" 2>/dev/null || { echo "$binary ended before its window showed" >&2; exit 1; }
+    sleep 0.002
   done
   t1=$EPOCHREALTIME
   # The processor time it has used so far (nanoseconds), which the machine's
