@@ -47,8 +47,9 @@ class LineReader;
 //                    blnShort and lngPoss, and the
 //                    found list stores its words
 //   Spell Check      disabled                           the footer's line
-//   input edited     lngPoss (lngTotal keeps the        lngPoss
-//                    search's own total)
+//   input edited     lngPoss (lngTotal keeps the        lngPoss; with Spell Check, the
+//                    search's own total)                footer's line when a blank
+//                                                       comes or goes
 //   letter refused   the footer's line                  the footer's line
 //   Load, Save       disabled                           disabled
 //   timer tick       rate, elapsed and remaining time   (timer off)
@@ -156,6 +157,8 @@ class frmMain final : public Events {
   // Set when Reset releases the found list under a running search: words
   // reported after that are dropped, so the list and the view stay empty.
   bool partsReleased_ = false;
+  // Whether the input box held a blank (search/Blank.h) at its last change.
+  bool inputBlank_ = false;
   // Set while the arrangement search that Start runs reports the very words
   // strParts describes (FoundList::Arrange), so they are counted, not stored.
   bool arranging_ = false;
