@@ -76,10 +76,14 @@ struct frmMain::InputLetters {
   }
 
   // Same length: every letter of the input occurs somewhere in the word;
-  // letters are not used up. Of one key, or of each of a vector of keys (Keys4).
-  template <typename Key>
-  auto MayHold(Key key) const {
-    return ((key >> wordkey::kLengthShift) == lengthKey) & ((letters & ~key) == 0);
+  // letters are not used up.
+  bool MayHold(wordkey::Key32 key) const {
+    return (wordkey::Length(key) == length) & ((letters & ~key) == 0);
+  }
+  // The same for each key of a vector of keys (Keys4).
+  template <typename Keys>
+  auto MayHold(Keys keys) const {
+    return ((keys >> wordkey::kLengthShift) == lengthKey) & ((letters & ~keys) == 0);
   }
   bool Holds(std::string_view d) const {
     // The key has compared the lengths, unless they are too long for it to hold.
@@ -163,10 +167,13 @@ struct frmMain::InputLetters {
   // or when the letters it holds and the input lacks are more than the blanks.
   // A character past ASCII marks bit 27 and a bit of a to z, so bit 27 is left
   // out of the count: each bit counted is then a character of its own.
+  // Clearing the lowest bit once per blank costs less than counting the bits
+  // for the one or two blanks of most racks.
   template <typename Key>
   auto MaySpellWithBlanks(Key key) const {
-    return ((key >> wordkey::kLengthShift) <= lengthKey) &
-           (Bits(key & kCounted & ~letters) <= static_cast<wordkey::Key32>(blanks));
+    Key lacking = key & kCounted & ~letters;
+    for (int i = 0; i < blanks; ++i) lacking &= lacking - 1;
+    return ((key >> wordkey::kLengthShift) <= lengthKey) & (lacking == 0);
   }
   // The bits set in `x` (a key, or a vector of them), in plain operations:
   // std::popcount is a library call on CPUs without the instruction.
@@ -178,14 +185,18 @@ struct frmMain::InputLetters {
     x += x >> 8;
     return (x + (x >> 16)) & 0x3Fu;
   }
-  // As SpellsByKey: a word of distinct lower-case letters needs a blank for
-  // each letter the input lacks; any other word must be counted.
+  // As SpellsByKey, for a word of lower-case letters a to z: each letter the
+  // input lacks needs a blank wherever it stands; of a letter the input has,
+  // one place is covered, and the others may be (or, when the input repeats
+  // no letter, are not). So the places beyond one for each of the input's
+  // letters are the most that need blanks, and, without repeats, just those.
   int SpellsByKeyWithBlanks(wordkey::Key32 key) const {
     const std::size_t n = wordkey::Length(key);
     if (n >= wordkey::kLengthCap || (key & kNotLower) != 0) return -1;
-    if (Bits(key & kAtoZ & ~inputAtoZ) > static_cast<wordkey::Key32>(blanks)) return 0;
-    if (Bits(key & ~wordkey::kLengthBits) == n) return 1;
-    return -1;
+    const auto most = static_cast<wordkey::Key32>(blanks);
+    if (Bits(key & kAtoZ & ~inputAtoZ) > most) return 0;
+    if (n - Bits(key & inputAtoZ) <= most) return 1;
+    return repeats ? -1 : 0;
   }
   bool SpellsWithBlanks(std::string_view d) {
     // The key has compared the lengths, unless they are too long for it to hold.
