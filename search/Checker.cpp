@@ -175,10 +175,10 @@ struct frmMain::InputLetters {
     for (int i = 0; i < blanks; ++i) lacking &= lacking - 1;
     return ((key >> wordkey::kLengthShift) <= lengthKey) & (lacking == 0);
   }
-  // The bits set in `x` (a key, or a vector of them), in plain operations:
-  // std::popcount is a library call on CPUs without the instruction.
-  template <typename Key>
-  static constexpr Key Bits(Key x) {
+  // The bits set in `x`, in plain operations: std::popcount is a library call
+  // on CPUs without the instruction, and a search with blanks asks it of many
+  // words.
+  static constexpr wordkey::Key32 Bits(wordkey::Key32 x) {
     x = x - ((x >> 1) & 0x55555555u);
     x = (x & 0x33333333u) + ((x >> 2) & 0x33333333u);
     x = (x + (x >> 4)) & 0x0F0F0F0Fu;
@@ -247,12 +247,12 @@ struct frmMain::InputLetters {
   wordkey::Key32 letters;
   std::size_t chars;   // characters in the input
   std::size_t length;  // the same, capped as keys hold it
-  wordkey::Key32 lengthKey = static_cast<wordkey::Key32>(length);
+  wordkey::Key32 lengthKey = static_cast<wordkey::Key32>(length);  // the same, as a Key32
   std::array<bool, 256> has{};
   std::array<std::int32_t, 256> spare{};  // ASCII letters not yet used by the word under test
   std::string distinct;                   // each ASCII character of the input once
   std::vector<Wide> wide;                 // each other character once, in code point order
-  bool repeats = false;                   // whether any character occurs twice
+  bool repeats = false;                   // whether any character but a blank occurs twice
   wordkey::Key32 inputAtoZ = 0;           // the key bits of the input's letters a to z
   int blanks = 0;                         // the input's blanks, which none of the above hold
   // Key bits that stand for more than one character: any capital, any other character.

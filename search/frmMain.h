@@ -134,7 +134,8 @@ class frmMain final : public Events {
   // What Checker needs to know of its input word (search/Checker.cpp).
   struct InputLetters;
   // Checker's pass over one letter's words, from `first` up to `last`; false
-  // once the search is stopped. kBlanks: shorter words for an input with blanks.
+  // once the search is stopped. kBlanks: an input with blanks, whose keys are
+  // judged ahead of its words, and whose shorter words take blanks.
   template <bool kShort, bool kKeyed, bool kBlanks = false>
   bool CheckRange(InputLetters& word, std::int32_t first, std::int32_t last);
   // Reads `fileName` into `words` as a spelling dictionary when it is one
