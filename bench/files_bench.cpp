@@ -5,7 +5,8 @@
 // same run:
 //  - load: reading the whole file and splitting it into lines, into buffers
 //    sized from the file's size and backed like the dictionary's;
-//  - match: a plain scan that reads every character of every word once.
+//  - match: a plain scan that reads every character of every word once;
+//  - match with blanks: the same search with letters in the blanks' places.
 
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
@@ -150,6 +151,48 @@ void BM_Match(benchmark::State& state) {
 BENCHMARK(BM_Match)
     ->ArgNames({"shorter", "list"})  // list 0: a to z, 1: accented, 2: cyrillic
     ->ArgsProduct({{0, 1}, {0, 1, 2}})
+    ->Unit(benchmark::kMillisecond);
+
+// A matching pass with blanks in the input (retrain?, retrai??), beside the
+// same search with a letter in each blank's place (retraind) as the floor, in
+// the same run: a blank may stand for any first letter, so its search visits
+// every letter's words, not those of the input's seven letters only. Over the
+// 1,000,001-word list (list 0), whose random words a blank matches many
+// times more often than a letter, and over Debian's American English list
+// (list 1, wamerican, which the bundled list is made from).
+void BM_MatchBlanks(benchmark::State& state) {
+  const bool shorter = state.range(0) != 0;
+  const auto blanks = static_cast<std::size_t>(state.range(1));
+  const std::string file =
+      state.range(2) == 0 ? WordFile(kLines) : "/usr/share/dict/american-english";
+  if (access(file.c_str(), R_OK) != 0) {
+    state.SkipWithError("no Debian word list (wamerican: ./scripts/deps.sh)");
+    return;
+  }
+  const std::string letters = "retraind";
+  const std::string input = letters.substr(0, letters.size() - blanks) + std::string(blanks, '?');
+  auto search = [&](MemoryHost& host, frmMain& form, const std::string& word) {
+    form.LoadDictionary(file);
+    host.UserEdit(Control::txtInput, word);
+    host.UserClick(Control::chkSpell);
+    host.UserClick(Control::chkText);
+    if (shorter) host.UserClick(Control::chkShort);
+  };
+  MemoryHost host, lettersHost;
+  frmMain form(host), lettersForm(lettersHost);
+  search(host, form, input);
+  search(lettersHost, lettersForm, letters);
+  state.SetLabel(input + " vs " + letters);
+  AgainstFloor(
+      state, [&] { host.UserClick(Control::btnFind); },
+      [&] { lettersHost.UserClick(Control::btnFind); });
+  state.counters["found"] = form.lngFound;
+  state.counters["floor_found"] = lettersForm.lngFound;
+  state.counters["words"] = form.lngDictWords;
+}
+BENCHMARK(BM_MatchBlanks)
+    ->ArgNames({"shorter", "blanks", "list"})
+    ->ArgsProduct({{0, 1}, {1, 2}, {0, 1}})
     ->Unit(benchmark::kMillisecond);
 
 }  // namespace

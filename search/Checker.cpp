@@ -8,6 +8,7 @@
 #include "text/Unicode.h"
 
 #include "files/WordKey.h"
+#include "search/Blank.h"
 #include "search/frmMain.h"
 
 // Dictionary matching: the input is compared with the words of each letter
@@ -23,6 +24,12 @@
 // that rules out nearly every word in one or two comparisons, and a word that
 // passes is checked character by character, so the reports, their order and
 // the progress figures are those of testing every word in full.
+//
+// A `?` of the input is a blank (search/Blank.h). It asks for no letter of the
+// word, and a word of any first letter may match it, so with a blank every
+// range is visited, in the same order; "same length" counts it, and with
+// shorter words it covers one character of the word that the input's letters
+// leave uncovered. An input without a blank is searched exactly as before.
 
 // The input as the tests need it.
 struct frmMain::InputLetters {
@@ -35,7 +42,9 @@ struct frmMain::InputLetters {
     for (const char* p = w.data(); p < end;) {
       const std::size_t n = text::CharLength(p, end);
       const auto u = static_cast<unsigned char>(*p);
-      if (n == 1 && u < 0x80) {
+      if (u == static_cast<unsigned char>(blank::kTile)) {
+        ++blanks;
+      } else if (n == 1 && u < 0x80) {
         if (u >= 'a' && u <= 'z') inputAtoZ |= wordkey::kBits[u];
         if (!has[u]) distinct.push_back(*p);
         repeats |= has[u];
@@ -58,12 +67,23 @@ struct frmMain::InputLetters {
     }
     std::sort(wide.begin(), wide.end(),
               [](const Wide& a, const Wide& b) { return a.letter < b.letter; });
+    // The letters a word must hold or be spelled from are the others.
+    if (blanks > 0) {
+      std::string others(w);
+      std::erase(others, blank::kTile);
+      letters = wordkey::Letters(others);
+    }
   }
 
   // Same length: every letter of the input occurs somewhere in the word;
   // letters are not used up.
   bool MayHold(wordkey::Key32 key) const {
     return (wordkey::Length(key) == length) & ((letters & ~key) == 0);
+  }
+  // The same for each key of a vector of keys (Keys4).
+  template <typename Keys>
+  auto MayHold(Keys keys) const {
+    return ((keys >> wordkey::kLengthShift) == lengthKey) & ((letters & ~keys) == 0);
   }
   bool Holds(std::string_view d) const {
     // The key has compared the lengths, unless they are too long for it to hold.
@@ -142,6 +162,80 @@ struct frmMain::InputLetters {
     return 0;
   }
 
+  // Shorter words with blanks: each character of the word that the input's
+  // letters do not cover takes a blank. The key rules a word out by its length,
+  // or when the letters it holds and the input lacks are more than the blanks.
+  // A character past ASCII marks bit 27 and a bit of a to z, so bit 27 is left
+  // out of the count: each bit counted is then a character of its own.
+  // Clearing the lowest bit once per blank costs less than counting the bits
+  // for the one or two blanks of most racks.
+  template <typename Key>
+  auto MaySpellWithBlanks(Key key) const {
+    Key lacking = key & kCounted & ~letters;
+    for (int i = 0; i < blanks; ++i) lacking &= lacking - 1;
+    return ((key >> wordkey::kLengthShift) <= lengthKey) & (lacking == 0);
+  }
+  // The bits set in `x`, in plain operations: std::popcount is a library call
+  // on CPUs without the instruction, and a search with blanks asks it of many
+  // words.
+  static constexpr wordkey::Key32 Bits(wordkey::Key32 x) {
+    x = x - ((x >> 1) & 0x55555555u);
+    x = (x & 0x33333333u) + ((x >> 2) & 0x33333333u);
+    x = (x + (x >> 4)) & 0x0F0F0F0Fu;
+    x += x >> 8;
+    return (x + (x >> 16)) & 0x3Fu;
+  }
+  // As SpellsByKey, for a word of lower-case letters a to z: each letter the
+  // input lacks needs a blank wherever it stands; of a letter the input has,
+  // one place is covered, and the others may be (or, when the input repeats
+  // no letter, are not). So the places beyond one for each of the input's
+  // letters are the most that need blanks, and, without repeats, just those.
+  int SpellsByKeyWithBlanks(wordkey::Key32 key) const {
+    const std::size_t n = wordkey::Length(key);
+    if (n >= wordkey::kLengthCap || (key & kNotLower) != 0) return -1;
+    const auto most = static_cast<wordkey::Key32>(blanks);
+    if (Bits(key & kAtoZ & ~inputAtoZ) > most) return 0;
+    if (n - Bits(key & inputAtoZ) <= most) return 1;
+    return repeats ? -1 : 0;
+  }
+  bool SpellsWithBlanks(std::string_view d) {
+    // The key has compared the lengths, unless they are too long for it to hold.
+    if (length == wordkey::kLengthCap && text::CountChars(d) > chars) return false;
+    const char* const from = d.data();
+    const char* const end = from + d.size();
+    std::int32_t uncovered = 0;  // characters of the word left to the blanks
+    const char* p = from;
+    while (p < end && uncovered <= blanks) {
+      std::size_t n;
+      std::int32_t* left = Spare(p, end, n);
+      if (left == nullptr || --*left < 0) ++uncovered;
+      p += n;
+    }
+    // Give the letters back for the next word, those overdrawn too.
+    for (const char* q = from; q < p;) {
+      std::size_t n;
+      if (std::int32_t* left = Spare(q, end, n)) ++*left;
+      q += n;
+    }
+    return uncovered <= blanks;
+  }
+  // How many of the character at `p` the word under test has not used yet
+  // (below 0 when it wants more than the input has), or null when the input
+  // has none of it; `n` gets its length.
+  std::int32_t* Spare(const char* p, const char* end, std::size_t& n) {
+    const auto u = static_cast<unsigned char>(*p);
+    if (u < 0x80) {
+      n = 1;
+      return &spare[u];
+    }
+    char32_t c = text::NextChar(p, end, n);
+    if (c == text::kNotUtf8) c = text::Decode(p, 1);  // a stray byte, as the input's are kept
+    for (Wide& x : wide) {
+      if (x.letter == c) return &x.spare;
+    }
+    return nullptr;
+  }
+
   // A character of the input past ASCII (or a byte that is not UTF-8).
   struct Wide {
     std::string_view bytes;
@@ -153,18 +247,26 @@ struct frmMain::InputLetters {
   wordkey::Key32 letters;
   std::size_t chars;   // characters in the input
   std::size_t length;  // the same, capped as keys hold it
+  wordkey::Key32 lengthKey = static_cast<wordkey::Key32>(length);  // the same, as a Key32
   std::array<bool, 256> has{};
   std::array<std::int32_t, 256> spare{};  // ASCII letters not yet used by the word under test
   std::string distinct;                   // each ASCII character of the input once
   std::vector<Wide> wide;                 // each other character once, in code point order
-  bool repeats = false;                   // whether any character occurs twice
+  bool repeats = false;                   // whether any character but a blank occurs twice
   wordkey::Key32 inputAtoZ = 0;           // the key bits of the input's letters a to z
+  int blanks = 0;                         // the input's blanks, which none of the above hold
   // Key bits that stand for more than one character: any capital, any other character.
   static constexpr wordkey::Key32 kNotLower = wordkey::Key32{3} << 26;
   static constexpr wordkey::Key32 kAtoZ = (wordkey::Key32{1} << 26) - 1;
+  // Key bits of which a character marks at most one: a to z and capitals.
+  static constexpr wordkey::Key32 kCounted = (wordkey::Key32{1} << 27) - 1;
 };
 
 namespace {
+
+// Four keys as a vector: the compiler makes vector instructions of what is
+// done to it (those of the CPU it builds for, or plain code where it has none).
+using Keys4 = wordkey::Key32 __attribute__((vector_size(16)));
 
 // The first multiple of ten at or after `n` (n ≥ 0).
 std::int32_t NextTen(std::int32_t n) {
@@ -184,16 +286,32 @@ void frmMain::Checker(std::string_view Word) {
   auto check = [&](std::int32_t from, std::int32_t to) {
     const std::int32_t first = std::clamp(from, 0, words);
     const std::int32_t last = std::clamp(to, 0, words);
+    if (shorter && input.blanks > 0) {
+      return keyed ? CheckRange<true, true, true>(input, first, last)
+                   : CheckRange<true, false, true>(input, first, last);
+    }
     if (shorter) {
       return keyed ? CheckRange<true, true>(input, first, last)
                    : CheckRange<true, false>(input, first, last);
     }
+    // Same length: a blank asks for no letter, and the input's length counts it.
+    if (input.blanks > 0) {
+      return keyed ? CheckRange<false, true, true>(input, first, last)
+                   : CheckRange<false, false, true>(input, first, last);
+    }
     return keyed ? CheckRange<false, true>(input, first, last)
                  : CheckRange<false, false>(input, first, last);
   };
+  const bool anyFirst = input.blanks > 0;
   for (int i = 0; i < 26; ++i) {
-    if (!input.has[static_cast<unsigned char>('a' + i)]) continue;
+    if (!anyFirst && !input.has[static_cast<unsigned char>('a' + i)]) continue;
     if (!check(lngIndex[i], lngIndex[i + 1])) return;
+  }
+  if (anyFirst) {
+    for (const LetterRange& r : wideIndex) {
+      if (!check(r.first, r.end)) return;
+    }
+    return;
   }
   // Then the letters past z that the input holds, each found by a binary search.
   for (const InputLetters::Wide& c : input.wide) {
@@ -205,22 +323,64 @@ void frmMain::Checker(std::string_view Word) {
   }
 }
 
-template <bool kShort, bool kKeyed>
+template <bool kShort, bool kKeyed, bool kBlanks>
 bool frmMain::CheckRange(InputLetters& input, std::int32_t first, std::int32_t last) {
   auto keyAt = [&](std::int32_t at) {
     return kKeyed ? dictKeys[static_cast<std::size_t>(at)] : wordkey::Key(strDict(at));
   };
   // Whether the word at `at` is reported, once its key has let it through.
   auto matches = [&](std::int32_t at) {
-    if constexpr (kShort) {
+    if constexpr (kShort && kBlanks) {
+      const int known = input.SpellsByKeyWithBlanks(keyAt(at));
+      return known >= 0 ? known != 0 : input.SpellsWithBlanks(strDict(at));
+    } else if constexpr (kShort) {
       const int known = input.SpellsByKey(keyAt(at));
       return known >= 0 ? known != 0 : input.Spells(strDict(at));
     } else {
       return input.Holds(strDict(at));
     }
   };
-  auto mayMatch = [&](wordkey::Key32 key) {
-    return kShort ? input.MaySpell(key) : input.MayHold(key);
+  auto mayMatch = [&](auto key) {
+    if constexpr (kShort && kBlanks) {
+      return input.MaySpellWithBlanks(key);
+    } else if constexpr (kShort) {
+      return input.MaySpell(key);
+    } else {
+      return input.MayHold(key);
+    }
+  };
+  // With blanks every letter's words are visited, and the keys are judged 64
+  // at a time ahead of the words, in a loop the compiler makes vector code of:
+  // a key's test is the same whatever a pump does, so judging a key before
+  // the pump that stops the search changes nothing.
+  std::int32_t aheadFrom = 0, aheadTo = 0;
+  std::uint64_t ahead = 0;  // bit i: the word at aheadFrom + i passes its key
+  auto judgeAhead = [&](std::int32_t from) {
+    aheadFrom = from;
+    aheadTo = std::min(last, from + 64);
+    ahead = 0;
+    if constexpr (kKeyed && kBlanks) {
+      if (aheadTo - from == 64) {
+        // Four keys at a time, the flag of key i of the g-th four put on bit
+        // 4g + i of its lane; the lanes are or'ed together at the end.
+        const wordkey::Key32* keys = &dictKeys[static_cast<std::size_t>(from)];
+        const Keys4 lane = {1, 2, 4, 8};
+        Keys4 low = {}, high = {};
+        for (unsigned g = 0; g < 8; ++g) {
+          Keys4 first4, second4;
+          std::memcpy(&first4, keys + 4 * g, sizeof first4);
+          std::memcpy(&second4, keys + 32 + 4 * g, sizeof second4);
+          low |= (reinterpret_cast<Keys4>(mayMatch(first4)) & lane) << (4 * g);
+          high |= (reinterpret_cast<Keys4>(mayMatch(second4)) & lane) << (4 * g);
+        }
+        ahead = (low[0] | low[1] | low[2] | low[3]) |
+                std::uint64_t{high[0] | high[1] | high[2] | high[3]} << 32;
+        return;
+      }
+    }
+    for (std::int32_t at = from; at < aheadTo; ++at) {
+      ahead |= static_cast<std::uint64_t>(mayMatch(keyAt(at)) != 0) << (at - from);
+    }
   };
   // The position lives in a register; lngAttempts gets it before anything that
   // may look at it (a report, the statistics, the pump's handlers).
@@ -244,8 +404,14 @@ bool frmMain::CheckRange(InputLetters& input, std::int32_t first, std::int32_t l
     // after those.
     const std::int32_t end = std::min({last, stats + 1, pos + 32});  // 32: the bits of `pass`
     std::uint32_t pass = 0;
-    for (std::int32_t at = pos; at < end; ++at) {
-      pass |= static_cast<std::uint32_t>(mayMatch(keyAt(at))) << (at - pos);
+    if constexpr (kBlanks) {
+      if (pos < aheadFrom || end > aheadTo) judgeAhead(pos);
+      pass = static_cast<std::uint32_t>((ahead >> (pos - aheadFrom)) &
+                                        ((std::uint64_t{1} << (end - pos)) - 1));
+    } else {
+      for (std::int32_t at = pos; at < end; ++at) {
+        pass |= static_cast<std::uint32_t>(mayMatch(keyAt(at))) << (at - pos);
+      }
     }
     for (; pass != 0; pass &= pass - 1) {
       const std::int32_t at = pos + std::countr_zero(pass);

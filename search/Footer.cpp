@@ -32,6 +32,12 @@ std::string Idle(bool spellCheck, std::string_view listPath, std::int32_t listWo
   return "Only words in " + std::string(FileName(listPath));
 }
 
+std::string IdleWithBlank(std::string_view listPath, std::int32_t listWords) {
+  std::string line = Idle(true, listPath, listWords);
+  if (listWords == 0) return line;
+  return line + "; ? stands for any letter";
+}
+
 std::string NoWord() {
   return "Type a word first";
 }

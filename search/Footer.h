@@ -19,6 +19,10 @@ namespace footer {
 // arrangement of the word; with Spell Check, the words of the loaded list, or
 // that a list is needed and how to load one.
 std::string Idle(bool spellCheck, std::string_view listPath, std::int32_t listWords);
+// What Find will do with Spell Check and a blank (`?`, search/Blank.h) in the
+// input: the idle line, and that `?` stands for any letter; with no list,
+// that one is needed, as Idle says.
+std::string IdleWithBlank(std::string_view listPath, std::int32_t listWords);
 // Find with an empty input box.
 std::string NoWord();
 // A search that ran to its end, or one that was stopped.

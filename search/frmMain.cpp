@@ -3,6 +3,7 @@
 #include <charconv>
 #include <cmath>
 
+#include "search/Blank.h"
 #include "search/Footer.h"
 #include "text/Unicode.h"
 
@@ -26,8 +27,12 @@ frmMain::frmMain(Host& host) : host_(host) {
 }
 
 void frmMain::ShowIdleFooter() {
-  host_.SetText(Control::Label8,
-                footer::Idle(host_.Value(Control::chkSpell) != 0, listPath_, lngDictWords));
+  const bool spellCheck = host_.Value(Control::chkSpell) != 0;
+  if (spellCheck && blank::In(host_.Text(Control::txtInput))) {
+    host_.SetText(Control::Label8, footer::IdleWithBlank(listPath_, lngDictWords));
+  } else {
+    host_.SetText(Control::Label8, footer::Idle(spellCheck, listPath_, lngDictWords));
+  }
 }
 
 // --- event bindings ------------------------------------------------------
@@ -74,7 +79,17 @@ void frmMain::Click(Control c) {
 }
 
 void frmMain::Change(Control c) {
-  if (c == Control::txtInput) CalculatelngPoss();
+  if (c != Control::txtInput) return;
+  CalculatelngPoss();
+  // With Spell Check, the footer says what a blank does when one is typed,
+  // and takes that back when the last one goes, if it still says it.
+  const bool blank = blank::In(host_.Text(Control::txtInput));
+  if (blank == inputBlank_) return;
+  inputBlank_ = blank;
+  if (searching_ || host_.Value(Control::chkSpell) == 0) return;
+  if (blank || host_.Text(Control::Label8) == footer::IdleWithBlank(listPath_, lngDictWords)) {
+    ShowIdleFooter();
+  }
 }
 
 void frmMain::Timer() {

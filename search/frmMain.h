@@ -47,8 +47,9 @@ class LineReader;
 //                    blnShort and lngPoss, and the
 //                    found list stores its words
 //   Spell Check      disabled                           the footer's line
-//   input edited     lngPoss (lngTotal keeps the        lngPoss
-//                    search's own total)
+//   input edited     lngPoss (lngTotal keeps the        lngPoss; with Spell Check, the
+//                    search's own total)                footer's line when a blank
+//                                                       comes or goes
 //   letter refused   the footer's line                  the footer's line
 //   Load, Save       disabled                           disabled
 //   timer tick       rate, elapsed and remaining time   (timer off)
@@ -133,8 +134,9 @@ class frmMain final : public Events {
   // What Checker needs to know of its input word (search/Checker.cpp).
   struct InputLetters;
   // Checker's pass over one letter's words, from `first` up to `last`; false
-  // once the search is stopped.
-  template <bool kShort, bool kKeyed>
+  // once the search is stopped. kBlanks: an input with blanks, whose keys are
+  // judged ahead of its words, and whose shorter words take blanks.
+  template <bool kShort, bool kKeyed, bool kBlanks = false>
   bool CheckRange(InputLetters& word, std::int32_t first, std::int32_t last);
   // Reads `fileName` into `words` as a spelling dictionary when it is one
   // (search/LoadSpellingDictionary.cpp): false when it is to be read as a
@@ -156,6 +158,8 @@ class frmMain final : public Events {
   // Set when Reset releases the found list under a running search: words
   // reported after that are dropped, so the list and the view stay empty.
   bool partsReleased_ = false;
+  // Whether the input box held a blank (search/Blank.h) at its last change.
+  bool inputBlank_ = false;
   // Set while the arrangement search that Start runs reports the very words
   // strParts describes (FoundList::Arrange), so they are counted, not stored.
   bool arranging_ = false;

@@ -2,10 +2,12 @@
 
 #include <algorithm>
 #include <array>
+#include <fstream>
 #include <random>
 #include <string>
 #include <vector>
 
+#include "tests/TestFiles.h"
 #include "tests/WordFiles.h"
 #include "tests/plain/PlainMatching.h"
 
@@ -119,9 +121,11 @@ TEST(Checker, ProgressIsThePositionInTheDictionary) {
 }
 
 TEST(Checker, StopIsSeenAfterTheNextPosition) {
-  const Words dictionary(50, "ab");
   struct Row {
     const char* name;
+    const char* input;
+    bool shorter;
+    std::size_t words;
     C button;
     std::int32_t found, attempts;
     const char* percent;
@@ -129,14 +133,29 @@ TEST(Checker, StopIsSeenAfterTheNextPosition) {
   };
   // Stopped at the pump of position 20: position 21 is still tested and reported.
   // A Reset there sets the position back to 0, so position 1 is tested, and its
-  // report goes nowhere: the found list was released.
-  for (const Row& r : {Row{"stop", C::btnStop, 22, 21, "40%", {0, 10, 20}},
-                       Row{"reset", C::btnReset, 0, 1, "0%", {0, 10, 0}}}) {
+  // report goes nowhere: the found list was released. A search with a blank,
+  // whose keys are judged ahead of its words, stops at the same places.
+  const Row rows[] = {
+      {"stop", "ab", false, 50, C::btnStop, 22, 21, "40%", {0, 10, 20}},
+      {"reset", "ab", false, 50, C::btnReset, 0, 1, "0%", {0, 10, 0}},
+      {"stop, with a blank", "a?", false, 200, C::btnStop, 22, 21, "10%", {0, 10, 20}},
+      {"stop, with a blank and shorter words",
+       "a?",
+       true,
+       200,
+       C::btnStop,
+       22,
+       21,
+       "10%",
+       {0, 10, 20}},
+      {"reset, with a blank", "?b", true, 200, C::btnReset, 0, 1, "0%", {0, 10, 0}},
+  };
+  for (const Row& r : rows) {
     SCOPED_TRACE(r.name);
-    SpellSearch s(dictionary);
+    SpellSearch s(Words(r.words, "ab"));
     const std::uint64_t third = s.h.host.PumpCalls() + 3;
     s.h.host.At(third, [&r](MemoryHost& m) { m.UserClick(r.button); });
-    s.Find("ab", false);
+    s.Find(r.input, r.shorter);
 
     EXPECT_EQ(s.h.form.lngFound, r.found);
     EXPECT_EQ(s.h.form.lngAttempts, r.attempts);
@@ -228,6 +247,71 @@ TEST(Checker, LettersAreCharactersOfAnyAlphabet) {
   }
 }
 
+// --- blanks ---------------------------------------------------------------------------
+
+// A `?` is a blank tile: it stands for any one character. Same length: it
+// counts toward the length and asks for no letter. Shorter words: it covers
+// one character of the word that the input's other letters do not. A word of
+// any first letter may match, so every letter's words are visited, a to z
+// and then those past z.
+TEST(Checker, BlanksStandForAnyLetter) {
+  const Words dictionary = {"a",     "an",     "ant",  "grant", "rant", "tarn", "tart", "tat",
+                            "train", "trains", "tran", "trawl", "trén", "zero", "été",  "мир"};
+  struct Row {
+    const char* name;
+    const char* input;
+    bool shorter;
+    Words found;
+  };
+  const Row rows[] = {
+      {"no blank, same length: as without blanks", "tran", false, {"rant", "tarn", "tran"}},
+      {"no blank, shorter words: as without blanks",
+       "tran",
+       true,
+       {"a", "an", "ant", "rant", "tarn", "tran"}},
+      {"one blank, same length: the five-letter words with t, r, a and n",
+       "tra?n",
+       false,
+       {"grant", "train"}},
+      {"one blank, shorter words: one letter the others leave over, so not trains",
+       "tra?n",
+       true,
+       {"a", "an", "ant", "grant", "rant", "tarn", "tart", "tat", "train", "tran", "tr\u00e9n"}},
+      {"two blanks, same length", "t??", false, {"ant", "tat", "\u00e9t\u00e9"}},
+      {"two blanks, shorter words",
+       "ta??",
+       true,
+       {"a", "an", "ant", "rant", "tarn", "tart", "tat", "tran", "\u00e9t\u00e9"}},
+      {"blanks only, same length: every word of that length",
+       "????",
+       false,
+       {"rant", "tarn", "tart", "tran", "tr\u00e9n", "zero"}},
+      {"blanks only, shorter words: every word up to that length, none longer",
+       "???",
+       true,
+       {"a", "an", "ant", "tat", "\u00e9t\u00e9", "\u043c\u0438\u0440"}},
+      {"a blank stands for a letter the input also has", "ta?", true, {"a", "an", "ant", "tat"}},
+      {"a blank stands for a letter of another script",
+       "?\u0438\u0440",
+       true,
+       {"a", "\u043c\u0438\u0440"}},
+      {"a blank stands for an accented letter",
+       "tr?n",
+       false,
+       {"rant", "tarn", "tran", "tr\u00e9n"}},
+      {"case still counts for the letters typed", "T?", true, {"a"}},
+  };
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.name);
+    SpellSearch s(dictionary);
+    EXPECT_EQ(s.Find(r.input, r.shorter), r.found);
+    EXPECT_EQ(s.h.Show(C::lblFound), std::to_string(r.found.size()));
+    // With a blank every word was visited: the position is the end of the list.
+    const bool blank = std::string_view(r.input).find('?') != std::string_view::npos;
+    EXPECT_EQ(s.h.form.lngAttempts == static_cast<std::int32_t>(dictionary.size()), blank);
+  }
+}
+
 // --- the same words, order and progress as the plain procedure ----------------------
 
 struct Trace {
@@ -250,8 +334,9 @@ Trace Plain(const Words& dict, const std::vector<Range>& ranges, const std::stri
             bool shorter) {
   Trace t;
   const plain::Chars word = *plain::FromUtf8(input);
+  const bool blank = word.find(plain::kBlank) != plain::Chars::npos;
   for (const Range& r : ranges) {
-    if (word.find(r.letter) == plain::Chars::npos) continue;
+    if (!blank && word.find(r.letter) == plain::Chars::npos) continue;
     for (std::int32_t at = r.first; at <= r.end - 1; ++at) {
       const std::string& bytes = dict[static_cast<std::size_t>(at)];
       if (plain::Fits(*plain::FromUtf8(bytes), word, shorter)) t.found.push_back(bytes);
@@ -264,9 +349,10 @@ Trace Plain(const Words& dict, const std::vector<Range>& ranges, const std::stri
 TEST(Checker, SameResultsAsTestingEveryWordInFull) {
   // Few letters, so that many words match; capitals, accented letters and
   // letters of other alphabets inside words and at their start, repeated
-  // letters, words of every length up to the input's and beyond.
+  // letters, words of every length up to the input's and beyond; blanks in
+  // inputs (and the same character inside words).
   std::mt19937 random(4);
-  const Words letters = {"a", "b", "c", "d", "e", "A", "B", "\u00e9", "\u00f1", "\u044f"};
+  const Words letters = {"a", "b", "c", "d", "e", "A", "B", "\u00e9", "\u00f1", "\u044f", "?"};
   // The letters that begin words: a to e, then é, ñ and я, in code point order.
   const std::size_t firsts[] = {0, 1, 2, 3, 4, 7, 8, 9};
   auto randomWord = [&](std::size_t first, std::size_t length) {
@@ -301,7 +387,7 @@ TEST(Checker, SameResultsAsTestingEveryWordInFull) {
   filled.h.form.wideIndex = wide;
   filled.h.form.lngDictWords = static_cast<std::int32_t>(dictionary.size());
 
-  for (int n = 0; n < 80; ++n) {
+  for (int n = 0; n < 120; ++n) {
     const bool shorter = n % 2 == 1;
     const std::string input = randomWord(random() % letters.size(), 1 + random() % 6);
     SCOPED_TRACE(input + (shorter ? " shorter" : " same length"));
@@ -312,6 +398,39 @@ TEST(Checker, SameResultsAsTestingEveryWordInFull) {
       t.pumpedAt = s->pumpedAt;
       EXPECT_EQ(t, plain);
     }
+  }
+}
+
+// Racks of one to ten letters with none, one or two blanks, with and without
+// shorter words, on a real list (Debian's wamerican: some 100,000 words, a
+// few dozen past z, such as éclair), each search held to the plain search
+// (tests/plain/PlainMatching.h), which reads the list itself.
+TEST(Checker, RacksWithBlanksOnARealListFindWhatThePlainSearchFinds) {
+  const std::string file = "/usr/share/dict/american-english";
+  if (!std::ifstream(file)) GTEST_SKIP() << file << " is not installed";
+  const plain::Words words = plain::Read(ReadFile(file)).words;
+  ASSERT_GT(words.size(), 50000u);
+  SpellSearch s({});
+  LoadThroughDialog(s.h, file);
+  ASSERT_EQ(s.h.form.lngDictWords, static_cast<std::int32_t>(words.size()));
+
+  std::mt19937 random(33);
+  for (int n = 0; n < 300; ++n) {
+    // The letters of a listed word, so that racks find words, and random ones.
+    const std::size_t length = 1 + random() % 10;
+    plain::Chars rack = words[random() % words.size()].chars.substr(0, length);
+    while (rack.size() < length) rack += static_cast<char32_t>('a' + random() % 26);
+    std::shuffle(rack.begin(), rack.end(), random);
+    const std::size_t blanks = std::min<std::size_t>(n % 3, length);
+    for (std::size_t i = 0; i < blanks; ++i) rack[i] = plain::kBlank;
+    std::shuffle(rack.begin(), rack.end(), random);
+    const bool shorter = n / 3 % 2 == 1;
+    const std::string input = plain::ToUtf8(rack);
+    SCOPED_TRACE(input + (shorter ? " shorter" : " same length"));
+
+    const Words expected = plain::Expected(words, rack, shorter);
+    EXPECT_EQ(s.Find(input, shorter), expected);
+    EXPECT_EQ(s.h.Show(C::lblFound), std::to_string(expected.size()));
   }
 }
 

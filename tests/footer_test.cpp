@@ -30,6 +30,10 @@ TEST(Footer, Lines) {
        "Spell Check needs a word list: Alt+L"},
       {"idle: Spell Check names the list", footer::Idle(true, "/w/en.txt", 5),
        "Only words in en.txt"},
+      {"idle: a blank in the input, with a list", footer::IdleWithBlank("/w/en.txt", 5),
+       "Only words in en.txt; ? stands for any letter"},
+      {"idle: a blank in the input, without a list, which comes first",
+       footer::IdleWithBlank("", 0), "Spell Check needs a word list: Alt+L"},
       {"no word", footer::NoWord(), "Type a word first"},
       {"found, to the hundredth", footer::Found(6, 0.123), "6 words found in 0.12 s"},
       {"found, rounded up", footer::Found(6, 0.125001), "6 words found in 0.13 s"},
@@ -122,6 +126,33 @@ TEST(Footer, SaysWhatJustHappenedAfterEachStep) {
       {"Spell Check ticked again", [&] { h.SetCheck(C::chkSpell, true); },
        "Only words in list.txt"},
       {"Reset", [&] { h.Click(C::btnReset); }, "Only words in list.txt"},
+      {"a blank typed", [&] { h.Type("list?n"); },
+       "Only words in list.txt; ? stands for any letter"},
+      {"another blank typed", [&] { h.Type("lis??n"); },
+       "Only words in list.txt; ? stands for any letter"},
+      {"the blanks taken out again", [&] { h.Type("listen"); }, "Only words in list.txt"},
+      {"Spell Check cleared with a blank typed",
+       [&] {
+         h.Type("list?n");
+         h.SetCheck(C::chkSpell, false);
+       },
+       "Every arrangement of a word"},
+      {"Spell Check ticked with a blank typed", [&] { h.SetCheck(C::chkSpell, true); },
+       "Only words in list.txt; ? stands for any letter"},
+      {"a search with a blank",
+       [&] {
+         tick();
+         h.Click(C::btnFind);
+       },
+       "3 words found in 0.25 s"},
+      {"the blank taken out after a search keeps what it found", [&] { h.Type("listen"); },
+       "3 words found in 0.25 s"},
+      {"Reset with a blank typed",
+       [&] {
+         h.Type("list?n");
+         h.Click(C::btnReset);
+       },
+       "Only words in list.txt; ? stands for any letter"},
       {"a search stopped",
        [&] {
          h.SetCheck(C::chkSpell, false);

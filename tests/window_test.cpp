@@ -1264,6 +1264,57 @@ TEST_F(Dialogs, ASaveUnderABareNameGetsTxt) {
   }
 }
 
+// A rack with a blank, as a word-game player types it: tra?n, with Spell
+// Check and shorter words ticked, finds grant, rant, tarn and train in the
+// list (not trains), shows them and saves them. The footer says what the ?
+// does, and a screen reader is told, as it is told every footer line.
+TEST_F(Dialogs, RackWithABlankFindsShowsAndSavesItsWords) {
+  const QString list = Home() + "/rack.txt";
+  const QString saved = Home() + "/found.txt";
+  {
+    QFile file(list);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("grant\r\nrant\r\ntarn\r\ntrain\r\ntrains\r\nzebra\r\n");
+  }
+  const auto choose = [](const QString& file) {
+    InNextDialog([file](QWidget* d) {
+      auto* dialog = qobject_cast<QFileDialog*>(d);
+      ASSERT_NE(dialog, nullptr);
+      dialog->selectFile(file);
+      static_cast<QDialog*>(dialog)->accept();
+    });
+  };
+  App app;
+  MainWindow& w = app.window;
+  choose(list);
+  QTest::mouseClick(w.btnLoadDict, Qt::LeftButton);
+  ASSERT_EQ(w.lblNumDictWords->text().toStdString(), "6");
+  QTest::mouseClick(w.chkSpell, Qt::LeftButton);
+  QTest::mouseClick(w.chkShort, Qt::LeftButton);
+  // Offscreen, the window is not made active again when the dialog closes by itself.
+  w.activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
+  app.Type("tra?n");
+
+  const std::string hint = "Only words in rack.txt; ? stands for any letter";
+  EXPECT_EQ(w.Label8->text().toStdString(), hint);
+  QAccessibleInterface* notice = QAccessible::queryAccessibleInterface(w.Label8)->child(0);
+  ASSERT_NE(notice, nullptr);
+  EXPECT_TRUE(QTest::qWaitFor([&] {
+    return !notice->state().invisible && notice->text(QAccessible::Name).toStdString() == hint;
+  }));
+
+  QTest::keyClick(w.txtInput, Qt::Key_Return);
+  EXPECT_EQ(w.txtOutput->toPlainText().toStdString(), "grant\nrant\ntarn\ntrain");
+  EXPECT_EQ(w.lblFound->text().toStdString(), "4");
+
+  choose(saved);
+  QTest::mouseClick(w.btnSaveOutput, Qt::LeftButton);
+  QFile file(saved);
+  ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+  EXPECT_EQ(file.readAll().toStdString(), "grant\r\nrant\r\ntarn\r\ntrain\r\n");
+}
+
 TEST(Window, ErrorsShowInACriticalMessage) {
   App app;
   std::string title, text;
