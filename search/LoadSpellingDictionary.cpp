@@ -80,6 +80,12 @@ bool frmMain::ReadSpellingDictionary(const std::string& fileName, LineReader& fi
     case Outcome::dictionaryUnreadable:
       error = file.Describe(read.reason);
       return true;
+    case Outcome::affixChanged:
+      // Not a missing affix file: the dictionary is not read as a plain list
+      // instead, and the list loaded before stays.
+      error =
+          file.Describe(std::string(footer::FileName(affixFile)) + " changed while it was read");
+      return true;
     case Outcome::read:
     case Outcome::stopped:
       break;

@@ -345,6 +345,60 @@ TEST(SpellingLoad, PlainListsLoadAsTodayWhateverTheirName) {
   EXPECT_EQ(h.Show(C::Label8), "2 words from words.txt");
 }
 
+TEST(SpellingLoad, FilesThatShrinkWhileTheyLoadNeverEndTheProgram) {
+  // Each file is cut to half its size at the load's first pump (while it is
+  // read, or while the affix file's rules are read) or once 100 words are
+  // loaded (while the forms are made). A file cut while it is read is
+  // reported and the list loaded before stays; one cut later has been read
+  // whole already and loads.
+  struct Row {
+    const char* name;
+    const char* cut;    // "aff" or "dic"
+    bool atHundred;     // cut once 100 words are loaded, else at the first pump
+    int affComments;    // comment lines that make the affix file longer
+    int stems;          // words of the dictionary, each with its plural
+    const char* error;  // why the dictionary cannot be loaded; empty when it loads
+  };
+  const std::string comment = "# a comment line that makes the file longer than it needs\n";
+  const Row rows[] = {
+      {"dictionary cut while it is read", "dic", false, 0, 100000, "it changed while it was read"},
+      {"affix file cut while it is read", "aff", false, 20000, 10,
+       "p.aff changed while it was read"},
+      {"affix file cut while its rules are read", "aff", false, 2000, 10, ""},
+      {"dictionary cut while its forms are made", "dic", true, 0, 100000, ""},
+      {"affix file cut while the forms are made", "aff", true, 2000, 100000, ""},
+  };
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.name);
+    TempFolder folder;
+    Harness h;
+    LoadThroughDialog(h, WritePair(folder, "before", kPlural, PluralWords(3)));
+    std::string aff = kPlural;
+    for (int i = 0; i < r.affComments; ++i) aff += comment;
+    const std::string dic = WritePair(folder, "p", aff, PluralWords(r.stems));
+    const std::string cut = folder / (std::string("p.") + r.cut);
+    bool done = false;
+    h.host.EveryPump([&](MemoryHost& m) {
+      if (done || (r.atHundred && m.Text(C::lblNumDictWords) != "100")) return;
+      done = true;
+      std::filesystem::resize_file(cut, std::filesystem::file_size(cut) / 2);
+    });
+    LoadThroughDialog(h, dic);
+
+    EXPECT_TRUE(done);
+    if (*r.error != '\0') {
+      EXPECT_EQ(h.host.errors, std::vector<std::string>{"Cannot load the dictionary \"" + dic +
+                                                        "\": " + r.error + "."});
+      EXPECT_EQ(h.form.lngDictWords, 6);
+      EXPECT_EQ(h.Show(C::lblNumDictWords), "6");
+    } else {
+      EXPECT_TRUE(h.host.errors.empty()) << h.host.errors.front();
+      EXPECT_EQ(h.form.lngDictWords, 2 * r.stems);
+    }
+    EXPECT_FALSE(h.host.Busy());
+  }
+}
+
 TEST(SpellingLoad, DictionaryThatCannotBeReadKeepsTheListInUse) {
   TempFolder folder;
   Harness h;

@@ -387,14 +387,24 @@ SpellingRead ReadSpellingDictionaryText(std::string_view affBytes, std::string_v
 SpellingRead ReadSpellingDictionary(const std::string& dicPath, const std::string& affPath,
                                     FormReceiver& to) {
   SpellingRead read;
-  const WholeFile aff(affPath);
+  const auto serve = [&to] { return to.Serve(); };
+  const WholeFile aff(affPath, serve);
+  if (aff.Stopped()) {
+    read.outcome = SpellingRead::Outcome::stopped;
+    return read;
+  }
   if (aff.Error() != 0) {
-    read.outcome = aff.Error() == ENOENT ? SpellingRead::Outcome::affixMissing
-                                         : SpellingRead::Outcome::affixUnreadable;
+    read.outcome = aff.Changed()           ? SpellingRead::Outcome::affixChanged
+                   : aff.Error() == ENOENT ? SpellingRead::Outcome::affixMissing
+                                           : SpellingRead::Outcome::affixUnreadable;
     read.reason = aff.Reason();
     return read;
   }
-  const WholeFile dic(dicPath);
+  const WholeFile dic(dicPath, serve);
+  if (dic.Stopped()) {
+    read.outcome = SpellingRead::Outcome::stopped;
+    return read;
+  }
   if (dic.Error() != 0) {
     read.outcome = SpellingRead::Outcome::dictionaryUnreadable;
     read.reason = dic.Reason();

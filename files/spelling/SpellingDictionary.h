@@ -52,7 +52,8 @@ struct SpellingRead {
     stopped,              // the receiver ended it: the forms so far were handed out
     affixMissing,         // no NAME.aff: nothing handed out
     affixUnreadable,      // NAME.aff could not be read: nothing handed out
-    dictionaryUnreadable  // NAME.dic could not be read (whole)
+    affixChanged,         // NAME.aff changed while it was read: nothing handed out
+    dictionaryUnreadable  // NAME.dic could not be read (whole), or changed while it was
   };
   Outcome outcome = Outcome::read;
   std::string reason;  // why a file could not be read
