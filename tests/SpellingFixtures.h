@@ -50,6 +50,7 @@ class KeepAll final : public spelling::FormReceiver {
 };
 
 inline const std::vector<SpellingFixture>& SpellingFixtures() {
+  using namespace std::string_literals;
   static const std::vector<SpellingFixture> fixtures = {
       {"suffixes_by_condition_and_strip",
        "SET UTF-8\nSFX A Y 3\nSFX A y ies [^aeiou]y\nSFX A 0 s [aeiou]y\nSFX A 0 s [^y]\n",
@@ -201,6 +202,11 @@ inline const std::vector<SpellingFixture>& SpellingFixtures() {
        "\xEF\xBB\xBF"
        "5\r\nfoo/A po:noun\r\nbar/A\tmorph\r\nand\\/or\r\n\tcomment\r\nx\\/y/A\r\n",
        {"and/or", "bar", "bars", "foo", "foos", "x/y", "x/ys"}},
+      {"nul_byte_ends_a_word_and_its_flags_still_count",
+       "SFX A Y 2\nSFX A 0 s .\nSFX A 0 ed d\n",
+       "2\nab\0cd/A\nbad\0x/A\n"s,
+       {"ab", "abs", "bad", "baded", "bads"},
+       {"abcd", "abed", "abcds"}},
       {"each_form_once",
        "SFX A Y 2\nSFX A 0 s .\nSFX A 0 s .\nSFX B Y 1\nSFX B 0 s .\n",
        "3\ncat/AB\ncat/B\ncats\n",

@@ -6,8 +6,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstring>
 #include <filesystem>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "files/spelling/SpellingDictionary.h"
@@ -20,6 +22,7 @@ namespace {
 
 using C = Control;
 using Words = std::vector<std::string>;
+using namespace std::string_literals;
 
 Words Read(std::string_view aff, std::string_view dic, spelling::SpellingRead* read = nullptr) {
   KeepAll keep;
@@ -46,6 +49,41 @@ TEST_P(Rules, MakeEveryFormAcceptedOnItsOwnOnce) {
 
 INSTANTIATE_TEST_SUITE_P(Spelling, Rules, testing::ValuesIn(SpellingFixtures()),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// Every rule's forms are the same whatever ends the lines of the two files.
+struct LineEnds {
+  const char* name;
+  const char* end;
+};
+
+void PrintTo(const LineEnds& e, std::ostream* os) {
+  *os << e.name;
+}
+
+class RulesAndLineEnds : public testing::TestWithParam<std::tuple<SpellingFixture, LineEnds>> {};
+
+TEST_P(RulesAndLineEnds, SplitLinesAsAPlainList) {
+  const auto& [f, ends] = GetParam();
+  const auto with = [&](std::string text) {
+    for (std::size_t at = text.find('\n'); at != std::string::npos;
+         at = text.find('\n', at + std::strlen(ends.end))) {
+      text.replace(at, 1, ends.end);
+    }
+    return text;
+  };
+  spelling::SpellingRead read;
+  EXPECT_EQ(Read(with(f.aff), with(f.dic), &read), f.forms);
+  EXPECT_TRUE(read.problems.empty()) << read.problems.front().what;
+}
+
+INSTANTIATE_TEST_SUITE_P(Spelling, RulesAndLineEnds,
+                         testing::Combine(testing::ValuesIn(SpellingFixtures()),
+                                          testing::Values(LineEnds{"cr_lf", "\r\n"},
+                                                          LineEnds{"cr", "\r"})),
+                         [](const auto& info) {
+                           return std::string(std::get<0>(info.param).name) + "_" +
+                                  std::get<1>(info.param).name;
+                         });
 
 // --- encodings ------------------------------------------------------------------
 
@@ -136,6 +174,10 @@ TEST(Spelling, AffixLinesThatCannotBeReadAreNamedAndTheRestLoads) {
       {"conversion without its replacement", "ICONV 1\nICONV x\n" + rules, 2,
        "ICONV needs a pattern and what it becomes"},
       {"alias count not a number", "AF x\n" + rules, 1, "AF needs the count"},
+      {"rule adding a NUL byte", rules + "SFX B Y 1\nSFX B 0 e\0d .\n"s, 4,
+       "a rule of SFX B adds a NUL byte"},
+      {"line numbers counted at CR alone", "SET UTF-8\rSFX A Y 1\rSFX A 0 s .\rFLAG wide\r", 4,
+       "FLAG must be long"},
   };
   for (const Row& r : rows) {
     SCOPED_TRACE(r.name);

@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "files/spelling/Lines.h"
+
 namespace spelling {
 namespace {
 
@@ -17,24 +19,21 @@ struct Line {
   std::vector<std::string_view> fields;
 };
 
-// The lines of the file, each split at spaces and tabs; blank lines and
-// comments (# first) left out. `serve` is called for each line (and says
+// The lines of the file (Lines), each split at spaces and tabs; blank lines
+// and comments (# first) left out. `serve` is called for each line (and says
 // whether to go on).
 template <typename Serve>
 bool Split(std::string_view bytes, std::vector<Line>& lines, Serve&& serve) {
-  if (bytes.substr(0, 3) == "\xEF\xBB\xBF") bytes.remove_prefix(3);
+  Lines all(bytes);
   int number = 0;
-  while (!bytes.empty()) {
-    const std::size_t end = std::min(bytes.find('\n'), bytes.size());
-    std::string_view text = bytes.substr(0, end);
-    bytes.remove_prefix(std::min(end + 1, bytes.size()));
+  for (std::string_view text; all.Next(text);) {
     ++number;
     Line line{number, {}};
     while (!text.empty()) {
-      const std::size_t start = text.find_first_not_of(" \t\r\f\v");
+      const std::size_t start = text.find_first_not_of(" \t\f\v");
       if (start == std::string_view::npos) break;
       text.remove_prefix(start);
-      const std::size_t stop = std::min(text.find_first_of(" \t\r\f\v"), text.size());
+      const std::size_t stop = std::min(text.find_first_of(" \t\f\v"), text.size());
       line.fields.push_back(text.substr(0, stop));
       text.remove_prefix(stop);
     }
@@ -247,6 +246,11 @@ class Reader {
       append = append.substr(0, slash);
     }
     if (append != "0") rule.append = Text(append);
+    // No word the spelling library looks up holds a NUL byte (it ends one).
+    if (rule.append.find('\0') != std::string::npos) {
+      return Problem(
+          line, "a rule of " + std::string(f[0]) + " " + std::string(f[1]) + " adds a NUL byte");
+    }
     const std::string condition = f.size() >= 5 ? Text(f[4]) : ".";
     auto read = Condition::Read(condition);
     if (!read) return Problem(line, "the condition " + Quoted(condition) + " leaves [ open");

@@ -10,6 +10,7 @@
 
 #include "files/spelling/AffixFile.h"
 #include "files/spelling/FormSet.h"
+#include "files/spelling/Lines.h"
 #include "files/spelling/WholeFile.h"
 #include "files/spelling/WordForms.h"
 #include "text/Unicode.h"
@@ -73,13 +74,9 @@ bool IsCountLine(std::string_view line) {
 // The lines of the dictionary after its count.
 template <typename Each>
 bool ForEachLine(std::string_view text, Each&& each) {
-  if (text.substr(0, 3) == "\xEF\xBB\xBF") text.remove_prefix(3);
+  Lines lines(text);
   bool first = true;
-  while (!text.empty()) {
-    const std::size_t end = std::min(text.find('\n'), text.size());
-    std::string_view line = text.substr(0, end);
-    text.remove_prefix(std::min(end + 1, text.size()));
-    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+  for (std::string_view line; lines.Next(line);) {
     if (first) {
       first = false;
       if (IsCountLine(line)) continue;
@@ -188,14 +185,17 @@ class Reading final : public FormSink {
   // dictionary keeps them and need not be moved when it is made; a file
   // whose words are grouped so already is taken as it is (order_ empty).
   bool Order(std::string_view text) {
-    // Room for every line at once, so that no growing copies them. Counting
-    // them is the first touch of the file's pages: a slice at a time.
-    std::size_t count = 1;
+    // Room for every line at once, so that no growing copies them: a file's
+    // lines end all at LF, all at CR LF or all at CR, nearly always. Counted a
+    // slice at a time, serving the window between.
+    std::size_t lf = 0, cr = 0;
     for (std::size_t at = 0; at < text.size(); at += kServeBytes) {
       const std::string_view slice = text.substr(at, kServeBytes);
-      count += static_cast<std::size_t>(std::count(slice.begin(), slice.end(), '\n'));
+      lf += static_cast<std::size_t>(std::count(slice.begin(), slice.end(), '\n'));
+      cr += static_cast<std::size_t>(std::count(slice.begin(), slice.end(), '\r'));
       if (!ServeNow()) return false;
     }
+    const std::size_t count = std::max(lf, cr) + 1;
     lines_.reserve(count);
     std::vector<char32_t> firsts;
     firsts.reserve(count);
@@ -292,6 +292,9 @@ class Reading final : public FormSink {
   bool Stem(const Entry& entry) {
     stem_.clear();
     rules_.charset.AppendUtf8(stem_, entry.word);
+    // The spelling library ends a word at a NUL byte (it keeps words as C
+    // strings), and the word's flags still count.
+    stem_.resize(std::min(stem_.find('\0'), stem_.size()));
     if (entry.escaped) {
       for (std::size_t at = stem_.find("\\/"); at != std::string::npos;
            at = stem_.find("\\/", at + 1)) {
