@@ -86,6 +86,29 @@ bool ForEachLine(std::string_view text, Each&& each) {
   return true;
 }
 
+// Whether `form` is in normal form C already, as every character of it is
+// one that normal form C leaves alone and never joins to the one before; so
+// is then any text made of its pieces. A form that is not UTF-8 is left as
+// it is, for the receiver to refuse.
+bool InNormalFormC(std::string_view form) {
+  const char* p = form.data();
+  const char* end = p + form.size();
+  while (p < end) {
+    // Bytes below 0xCC begin (or continue) characters below U+0300, which
+    // normal form C leaves alone.
+    if (static_cast<unsigned char>(*p) < 0xCC) {
+      ++p;
+      continue;
+    }
+    std::size_t length;
+    const char32_t c = text::NextChar(p, end, length);
+    if (c == text::kNotUtf8) return true;
+    if (!text::HasNfcBoundaryBefore(c)) return false;
+    p += length;
+  }
+  return true;
+}
+
 struct TransparentHash {
   using is_transparent = void;
   std::size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
@@ -93,7 +116,11 @@ struct TransparentHash {
 
 class Reading final : public FormSink {
  public:
-  Reading(const AffixRules& rules, FormReceiver& to) : rules_(rules), to_(to), forms_(rules) {}
+  Reading(const AffixRules& rules, FormReceiver& to) : rules_(rules), to_(to), forms_(rules) {
+    for (const AffixRule& rule : rules_.rules) {
+      affixesMayCompose_ = affixesMayCompose_ || !InNormalFormC(rule.append);
+    }
+  }
 
   // Hands out the forms of the dictionary `text`; false when stopped.
   bool Read(std::string_view text) {
@@ -129,6 +156,14 @@ class Reading final : public FormSink {
     if (!Step()) return;
     if (rules_.conversion.Changes(form)) return;
     if (!forbiddenForms_.empty() && forbiddenForms_.find(form) != forbiddenForms_.end()) return;
+    // Two spellings of one word in normal form C (a letter composed and
+    // decomposed, the ohm sign and omega) are one form: compared composed. A
+    // form made of a stem and affixes whose every character normal form C
+    // leaves alone is in it already (InNormalFormC).
+    if ((stemMayCompose_ || affixesMayCompose_) && !InNormalFormC(form)) {
+      composed_ = text::ToNfc(form);
+      form = composed_;
+    }
     const std::uint64_t hash = FormSet::Hash(form);
     set_.Prefetch(hash);
     const std::size_t at = pendingChars_.size();
@@ -174,6 +209,7 @@ class Reading final : public FormSink {
       if (it != blocked_.end()) Bar(it->second, ordinal);
     }
     const bool alone = !refused && !rules_.NeedsAffix(flags_);
+    stemMayCompose_ = !InNormalFormC(stem_);
     forms_.Make(stem_, flags_, alone, !refused, barred_, *this);
     Flush();
   }
@@ -360,6 +396,10 @@ class Reading final : public FormSink {
   std::vector<Line> lines_;           // the entries, in the file's order
   std::vector<std::uint32_t> order_;  // the order to take them in (Order)
   std::string stem_;
+  std::string composed_;  // a form put in normal form C
+  // Whether the stem, or any affix, has a character normal form C may change.
+  bool stemMayCompose_ = false;
+  bool affixesMayCompose_ = false;
   std::vector<Flag> flags_;
   WordForms::Barred barred_;  // classes the entry makes no forms with
   int steps_ = 0;
