@@ -202,6 +202,14 @@ inline const std::vector<SpellingFixture>& SpellingFixtures() {
        "\xEF\xBB\xBF"
        "5\r\nfoo/A po:noun\r\nbar/A\tmorph\r\nand\\/or\r\n\tcomment\r\nx\\/y/A\r\n",
        {"and/or", "bar", "bars", "foo", "foos", "x/y", "x/ys"}},
+      // The spelling library reads these lines as the word "/" with the flags
+      // " comment with p" and "s note", and accepts "/", "pre/" and "/s":
+      // none of them is made.
+      {"line_beginning_with_a_slash_makes_no_forms",
+       "PFX p Y 1\nPFX p 0 pre .\nSFX s Y 1\nSFX s 0 s .\n",
+       "3\n/ a comment with p\n/ps note\nword/s\n",
+       {"word", "words"},
+       {"pre/s", "/ a comment with p", "/ps note", "/ps", "/ a comment"}},
       {"nul_byte_ends_a_word_and_its_flags_still_count",
        "SFX A Y 2\nSFX A 0 s .\nSFX A 0 ed d\n",
        "2\nab\0cd/A\nbad\0x/A\n"s,

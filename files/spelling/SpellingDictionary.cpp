@@ -36,6 +36,11 @@ struct Entry {
 // the word ends there, and its flags start after its first slash that is
 // not escaped.
 Entry SplitLine(std::string_view line) {
+  // A line that begins with a slash is a comment in some dictionaries
+  // (it_IT's "/ Copyright ..."). The spelling library reads it as the word
+  // "/" with the flags after its second byte, and so accepts such forms as
+  // "pre/" or "cinquemila/": none is a word anyone types, so it makes none.
+  if (!line.empty() && line[0] == '/') return {};
   std::size_t end = line.find('\t');
   for (std::size_t colon = line.find(':'); colon != std::string_view::npos && colon < end;
        colon = line.find(':', colon + 1)) {
