@@ -12,6 +12,7 @@
 #include <tuple>
 #include <vector>
 
+#include "files/spelling/ConversionTable.h"
 #include "files/spelling/SpellingDictionary.h"
 #include "tests/SpellingFixtures.h"
 #include "tests/Utf8.h"
@@ -148,6 +149,32 @@ TEST(Spelling, CharsetNamesAsAffixFilesWriteThem) {
   EXPECT_EQ(text::Charset::Named("ISCII-DEVANAGARI")->ToUtf8("\xA4"), "\u0905");  // अ
 }
 
+TEST(Spelling, ConversionTablesApplyAsTheSpellingLibraryDoes) {
+  struct Row {
+    const char* name;
+    std::vector<std::pair<std::string, std::string>> pairs;
+    std::string word;
+    std::string converted;  // the word itself when nothing changes
+  };
+  const Row rows[] = {
+      {"longest pattern at each place", {{"a", "1"}, {"ab", "2"}}, "abac", "21c"},
+      {"pattern marked for the start", {{"_a", "X"}}, "aba", "Xba"},
+      {"pattern marked for the end", {{"a_", "X"}}, "aba", "abX"},
+      {"whole word before anywhere", {{"_a_", "W"}, {"a", "Y"}}, "a", "W"},
+      {"end falls back to anywhere, not to the start", {{"_a", "S"}, {"a", "A"}}, "aba", "SbA"},
+      {"a ligature spelled out", {{"\u0133", "ij"}}, "vr\u0133", "vrij"},
+      {"nothing to change", {{"x", "y"}}, "abc", "abc"},
+  };
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.name);
+    spelling::ConversionTable table;
+    for (const auto& [from, to] : r.pairs) table.Add(from, to);
+    std::string out = "unchanged";
+    EXPECT_EQ(table.Convert(r.word, out), r.converted != r.word);
+    EXPECT_EQ(out, r.converted != r.word ? r.converted : "unchanged");
+  }
+}
+
 // --- lines it cannot read ---------------------------------------------------------
 
 TEST(Spelling, AffixLinesThatCannotBeReadAreNamedAndTheRestLoads) {
@@ -173,6 +200,8 @@ TEST(Spelling, AffixLinesThatCannotBeReadAreNamedAndTheRestLoads) {
       {"special flag missing", "NEEDAFFIX\n" + rules, 1, "NEEDAFFIX names no flag"},
       {"conversion without its replacement", "ICONV 1\nICONV x\n" + rules, 2,
        "ICONV needs a pattern and what it becomes"},
+      {"output conversion without its replacement", "OCONV 1\nOCONV x\n" + rules, 2,
+       "OCONV needs a pattern and what it becomes"},
       {"alias count not a number", "AF x\n" + rules, 1, "AF needs the count"},
       {"rule adding a NUL byte", rules + "SFX B Y 1\nSFX B 0 e\0d .\n"s, 4,
        "a rule of SFX B adds a NUL byte"},

@@ -6,6 +6,9 @@
 #include <string>
 #include <vector>
 
+#include <unicode/normalizer2.h>
+#include <unicode/unistr.h>
+
 #include "files/spelling/Lines.h"
 
 namespace spelling {
@@ -42,6 +45,21 @@ bool Split(std::string_view bytes, std::vector<Line>& lines, Serve&& serve) {
     lines.push_back(std::move(line));
   }
   return true;
+}
+
+// Whether `to` is `from` spelled out: the same text in Unicode's
+// compatibility normal form (NFKC), where a ligature is its letters.
+bool SpellsOut(std::string_view from, std::string_view to) {
+  UErrorCode status = U_ZERO_ERROR;
+  const icu::Normalizer2* nfkc = icu::Normalizer2::getNFKCInstance(status);
+  if (U_FAILURE(status) || from == to) return false;
+  const auto compatible = [&](std::string_view s) {
+    return nfkc->normalize(
+        icu::UnicodeString::fromUTF8(icu::StringPiece(s.data(), static_cast<int32_t>(s.size()))),
+        status);
+  };
+  const icu::UnicodeString a = compatible(from), b = compatible(to);
+  return U_SUCCESS(status) && a == b;
 }
 
 bool IsCount(std::string_view s, std::size_t& n) {
@@ -183,6 +201,13 @@ class Reader {
       if (line.fields.size() == 2 && IsCount(line.fields[1], count)) return;
       if (line.fields.size() < 3) return Problem(line, "ICONV needs a pattern and what it becomes");
       rules_.conversion.Add(Text(line.fields[1]), Text(line.fields[2]));
+      rules_.input.Add(Text(line.fields[1]), Text(line.fields[2]));
+    } else if (name == "OCONV") {
+      std::size_t count;
+      if (line.fields.size() == 2 && IsCount(line.fields[1], count)) return;
+      if (line.fields.size() < 3) return Problem(line, "OCONV needs a pattern and what it becomes");
+      const std::string from = Text(line.fields[1]), to = Text(line.fields[2]);
+      if (SpellsOut(from, to)) rules_.output.Add(from, to);
     }
   }
 

@@ -161,11 +161,19 @@ class Reading final : public FormSink {
     if (!Step()) return;
     if (rules_.conversion.Changes(form)) return;
     if (!forbiddenForms_.empty() && forbiddenForms_.find(form) != forbiddenForms_.end()) return;
+    bool mayCompose = stemMayCompose_ || affixesMayCompose_;
+    // As a user types it: a ligature spelled out (OCONV), when the library
+    // takes what is typed back to this form (ICONV).
+    if (!rules_.output.Empty() && rules_.output.Convert(form, typed_) &&
+        rules_.input.Convert(typed_, typedBack_) && typedBack_ == form) {
+      form = typed_;
+      mayCompose = true;
+    }
     // Two spellings of one word in normal form C (a letter composed and
     // decomposed, the ohm sign and omega) are one form: compared composed. A
     // form made of a stem and affixes whose every character normal form C
     // leaves alone is in it already (InNormalFormC).
-    if ((stemMayCompose_ || affixesMayCompose_) && !InNormalFormC(form)) {
+    if (mayCompose && !InNormalFormC(form)) {
       composed_ = text::ToNfc(form);
       form = composed_;
     }
@@ -401,7 +409,8 @@ class Reading final : public FormSink {
   std::vector<Line> lines_;           // the entries, in the file's order
   std::vector<std::uint32_t> order_;  // the order to take them in (Order)
   std::string stem_;
-  std::string composed_;  // a form put in normal form C
+  std::string composed_;           // a form put in normal form C
+  std::string typed_, typedBack_;  // a form as typed, and what the library makes of that
   // Whether the stem, or any affix, has a character normal form C may change.
   bool stemMayCompose_ = false;
   bool affixesMayCompose_ = false;

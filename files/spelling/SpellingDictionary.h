@@ -11,7 +11,8 @@
 // beside it (the format of the spelling library most Linux desktops share),
 // as the list of the word forms it accepts on their own: each dictionary
 // word and the forms its affix rules make of it (WordForms), each form once
-// in Unicode's normal form C (two spellings of one form count once).
+// in Unicode's normal form C (two spellings of one form count once), and as
+// a user types it (a ligature the OCONV table spells out, spelled out).
 //
 // Left out, as the spelling library refuses them: forbidden words
 // (FORBIDDENWORD), words and forms only for compounds (ONLYINCOMPOUND),
