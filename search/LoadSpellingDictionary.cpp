@@ -91,7 +91,10 @@ bool frmMain::ReadSpellingDictionary(const std::string& fileName, LineReader& fi
       break;
   }
   if (receiver.full) {
-    error = file.Describe("it holds more words than the program can count");
+    // Not the file's size: a few megabytes of words can make billions of
+    // forms.
+    error = file.Describe("with the rules of " + std::string(footer::FileName(affixFile)) +
+                          " it makes more word forms than the program can hold");
     return true;
   }
   const int skipped = static_cast<int>(read.problems.size());
