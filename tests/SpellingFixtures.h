@@ -49,6 +49,12 @@ class KeepAll final : public spelling::FormReceiver {
   int served = 0;
 };
 
+inline std::string Repeat(std::string_view s, int n) {
+  std::string out;
+  for (int i = 0; i < n; ++i) out += s;
+  return out;
+}
+
 inline const std::vector<SpellingFixture>& SpellingFixtures() {
   using namespace std::string_literals;
   static const std::vector<SpellingFixture> fixtures = {
@@ -223,6 +229,21 @@ inline const std::vector<SpellingFixture>& SpellingFixtures() {
        "SET UTF-8\nICONV 1\nICONV \u2019 '\nOCONV 1\nOCONV ' \u2019\n",
        "1\nl'eau\n",
        {"l'eau"}},
+      // The library looks up no word of 300 bytes or more in UTF-8, nor of
+      // 100 characters in an 8-bit encoding; a line longer than 64 KiB is
+      // no entry.
+      {"words_the_library_never_looks_up_are_left_out",
+       "SET UTF-8\nSFX A Y 1\nSFX A 0 s .\n",
+       "4\n" + std::string(298, 'a') + "/A\n" + std::string(300, 'b') + "\n" +
+           Repeat("\u00e9", 150) + "\n" + std::string(70000, 'c') + "\n",
+       {std::string(298, 'a'), std::string(298, 'a') + "s"},
+       {std::string(300, 'b'), Repeat("\u00e9", 150), std::string(70000, 'c')}},
+      {"words_the_library_never_looks_up_are_left_out_8_bit",
+       "SET ISO8859-1\nSFX A Y 1\nSFX A 0 s .\n",
+       "3\n" + std::string(99, '\xe9') + "\n" + std::string(100, '\xea') + "\n" +
+           std::string(99, '\xe8') + "/A\n",
+       {Repeat("\u00e8", 99), Repeat("\u00e9", 99)},
+       {Repeat("\u00e8", 99) + "s", Repeat("\u00ea", 100)}},
       {"nul_byte_ends_a_word_and_its_flags_still_count",
        "SFX A Y 2\nSFX A 0 s .\nSFX A 0 ed d\n",
        "2\nab\0cd/A\nbad\0x/A\n"s,

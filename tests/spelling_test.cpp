@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "files/spelling/ConversionTable.h"
+#include "files/spelling/Lines.h"
 #include "files/spelling/SpellingDictionary.h"
 #include "tests/SpellingFixtures.h"
 #include "tests/Utf8.h"
@@ -175,6 +176,27 @@ TEST(Spelling, ConversionTablesApplyAsTheSpellingLibraryDoes) {
   }
 }
 
+TEST(Spelling, ALongLineIsLookedThroughServingTheWindow) {
+  // Three lines, the second of 5 MiB: the window is served while the text
+  // is looked through for line ends, and a stop ends the lines there (here
+  // before the first, as the first LF is after the long line).
+  const std::string text = "first\r" + std::string(5 << 20, 'x') + "\r\nlast";
+  for (const bool stop : {false, true}) {
+    SCOPED_TRACE(stop ? "stopped" : "served");
+    int served = 0;
+    spelling::Lines lines(text, [&] {
+      ++served;
+      return !stop;
+    });
+    std::vector<std::size_t> sizes;
+    for (std::string_view line; lines.Next(line);) sizes.push_back(line.size());
+    EXPECT_GE(served, stop ? 1 : 4);
+    EXPECT_EQ(lines.Stopped(), stop);
+    const std::vector<std::size_t> whole = {5, std::size_t{5} << 20, 4};
+    EXPECT_EQ(sizes, stop ? std::vector<std::size_t>() : whole);
+  }
+}
+
 // --- lines it cannot read ---------------------------------------------------------
 
 TEST(Spelling, AffixLinesThatCannotBeReadAreNamedAndTheRestLoads) {
@@ -203,6 +225,8 @@ TEST(Spelling, AffixLinesThatCannotBeReadAreNamedAndTheRestLoads) {
       {"output conversion without its replacement", "OCONV 1\nOCONV x\n" + rules, 2,
        "OCONV needs a pattern and what it becomes"},
       {"alias count not a number", "AF x\n" + rules, 1, "AF needs the count"},
+      {"line longer than 64 KiB", rules + "TRY " + std::string(70000, 'a') + "\n", 3,
+       "it is longer than 65536 bytes"},
       {"rule adding a NUL byte", rules + "SFX B Y 1\nSFX B 0 e\0d .\n"s, 4,
        "a rule of SFX B adds a NUL byte"},
       {"line numbers counted at CR alone", "SET UTF-8\rSFX A Y 1\rSFX A 0 s .\rFLAG wide\r", 4,
@@ -466,6 +490,57 @@ TEST(SpellingLoad, FilesThatShrinkWhileTheyLoadNeverEndTheProgram) {
       EXPECT_TRUE(h.host.errors.empty()) << h.host.errors.front();
       EXPECT_EQ(h.form.lngDictWords, 2 * r.stems);
     }
+    EXPECT_FALSE(h.host.Busy());
+  }
+}
+
+TEST(SpellingLoad, HostilePairsLoadTheRestAndStop) {
+  // Lines far longer than any dictionary's, and conditions of huge sets of
+  // characters: what the spelling library would take of the rest loads, and
+  // Stop at the first pump (while the files are read) is honoured.
+  std::string brackets = "[";
+  for (char32_t c = 0x4E00; c < 0x4E00 + 20000; ++c) brackets += Utf8(std::u32string(1, c));
+  brackets += "]";
+  std::string bracketRules = "SET UTF-8\nSFX B Y 50\n";
+  for (int i = 0; i < 50; ++i)
+    bracketRules += "SFX B 0 s" + std::to_string(i) + " " + brackets + "\n";
+  struct Row {
+    const char* name;
+    std::string aff, dic;
+    std::int32_t words;
+    const char* footer;
+  };
+  const Row rows[] = {
+      {"an affix line of 10 MB", std::string(kPlural) + "TRY " + std::string(10 << 20, 'a') + "\n",
+       PluralWords(10), 20,
+       "20 words from p.dic and p.aff, whose line 4 was skipped: it is longer than 65536 bytes"},
+      {"a condition of 10 MB",
+       std::string(kPlural) + "SFX C Y 1\nSFX C 0 x " + Repeat("[ab]", 5 << 20 >> 1) + "\n",
+       "2\nab/AC\nb/C\n", 3,
+       "3 words from p.dic and p.aff, whose line 4 and 1 more were skipped: SFX C promises 1 "
+       "rules and 0 follow"},
+      {"dictionary lines of 10 MB", kPlural,
+       "3\n" + std::string(10 << 20, 'a') + "/A\nab/" + std::string(10 << 20, 'A') + "\ncd/A\n", 2,
+       "2 words from p.dic and p.aff"},
+      {"conditions of 20,000 characters each", bracketRules, "3\neb/B\nc\u4E01/B\nd\u4E02/B\n", 103,
+       "103 words from p.dic and p.aff"},
+  };
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.name);
+    TempFolder folder;
+    const std::string dic = WritePair(folder, "p", r.aff, r.dic);
+    {
+      Harness h;
+      LoadThroughDialog(h, dic);
+      EXPECT_TRUE(h.host.errors.empty()) << h.host.errors.front();
+      EXPECT_EQ(h.form.lngDictWords, r.words);
+      EXPECT_EQ(h.Show(C::Label8), r.footer);
+    }
+    Harness h;
+    h.host.At(1, [](MemoryHost& m) { m.UserClick(C::btnStop); });
+    LoadThroughDialog(h, dic);
+    EXPECT_TRUE(h.host.errors.empty()) << h.host.errors.front();
+    EXPECT_EQ(h.Show(C::Label8).rfind("Stopped: ", 0), 0u) << h.Show(C::Label8);
     EXPECT_FALSE(h.host.Busy());
   }
 }

@@ -17,21 +17,37 @@ namespace {
 constexpr int kServeLines = 256;
 constexpr std::size_t kUncounted = static_cast<std::size_t>(-1);
 
+// Longer lines are no affix file's: they are skipped, named, unread.
+constexpr std::size_t kLongestLine = std::size_t{64} << 10;
+
 struct Line {
   int number;
   std::vector<std::string_view> fields;
+  std::size_t bytes;  // the line's length
 };
 
+// How much work a line of `bytes` bytes is, in lines of an ordinary length.
+int Weight(std::size_t bytes) {
+  return 1 + static_cast<int>(bytes / 256);
+}
+
 // The lines of the file (Lines), each split at spaces and tabs; blank lines
-// and comments (# first) left out. `serve` is called for each line (and says
-// whether to go on).
+// and comments (# first) left out, and lines longer than kLongestLine only
+// numbered in `tooLong`. `serve` is called with each line's weight (and
+// says whether to go on).
 template <typename Serve>
-bool Split(std::string_view bytes, std::vector<Line>& lines, Serve&& serve) {
-  Lines all(bytes);
+bool Split(std::string_view bytes, std::vector<Line>& lines, std::vector<int>& tooLong,
+           Serve&& serve) {
+  Lines all(bytes, [&serve] { return serve(kServeLines); });
   int number = 0;
   for (std::string_view text; all.Next(text);) {
     ++number;
-    Line line{number, {}};
+    if (!serve(Weight(std::min(text.size(), kLongestLine)))) return false;
+    if (text.size() > kLongestLine) {
+      tooLong.push_back(number);
+      continue;
+    }
+    Line line{number, {}, text.size()};
     while (!text.empty()) {
       const std::size_t start = text.find_first_not_of(" \t\f\v");
       if (start == std::string_view::npos) break;
@@ -40,11 +56,10 @@ bool Split(std::string_view bytes, std::vector<Line>& lines, Serve&& serve) {
       line.fields.push_back(text.substr(0, stop));
       text.remove_prefix(stop);
     }
-    if (!serve()) return false;
     if (line.fields.empty() || line.fields[0].front() == '#') continue;
     lines.push_back(std::move(line));
   }
-  return true;
+  return !all.Stopped();
 }
 
 // Whether `to` is `from` spelled out: the same text in Unicode's
@@ -77,7 +92,14 @@ class Reader {
 
   AffixRules Read(std::string_view bytes) {
     std::vector<Line> lines;
-    if (!Split(bytes, lines, [this] { return Serve(); })) return std::move(rules_);
+    std::vector<int> tooLong;
+    if (!Split(bytes, lines, tooLong, [this](int weight) { return Serve(weight); })) {
+      return std::move(rules_);
+    }
+    for (const int number : tooLong) {
+      rules_.problems.push_back(
+          {number, "it is longer than " + std::to_string(kLongestLine) + " bytes"});
+    }
     // The encoding and the flag format first: every other line is read with them.
     for (const Line& line : lines) {
       if (!Serve()) return std::move(rules_);
@@ -85,12 +107,12 @@ class Reader {
       if (line.fields[0] == "FLAG") FlagLine(line);
     }
     for (const Line& line : lines) {
-      if (!Serve()) return std::move(rules_);
+      if (!Serve(Weight(line.bytes))) return std::move(rules_);
       if (line.fields[0] == "AF") Alias(line);
     }
     AliasesEnd();
     for (const Line& line : lines) {
-      if (!Serve()) return std::move(rules_);
+      if (!Serve(Weight(line.bytes))) return std::move(rules_);
       Directive(line);
     }
     ClassEnd();
@@ -101,9 +123,12 @@ class Reader {
   }
 
  private:
-  bool Serve() {
+  // Counts `weight` lines of work done, serving the window every
+  // kServeLines of them.
+  bool Serve(int weight = 1) {
     if (stopped_) return false;
-    if (++sinceServed_ < kServeLines) return true;
+    sinceServed_ += weight;
+    if (sinceServed_ < kServeLines) return true;
     sinceServed_ = 0;
     stopped_ = !serve_();
     return !stopped_;

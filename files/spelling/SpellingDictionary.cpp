@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <functional>
 #include <string>
 #include <unordered_map>
 #include <unordered_set>
@@ -23,6 +24,19 @@ namespace {
 constexpr int kServeSteps = 1024;
 constexpr std::size_t kServeLines = 65536;
 constexpr std::size_t kServeBytes = std::size_t{256} << 10;
+
+// The spelling library looks up no word of this many bytes or more in UTF-8,
+// nor of this many characters in an 8-bit encoding: longer forms are no
+// words of it.
+constexpr std::size_t kLongestUtf8Word = 300;
+constexpr std::size_t kLongestEightBitWord = 100;
+// Longer lines are no dictionary's: they make no forms.
+constexpr std::size_t kLongestLine = std::size_t{64} << 10;
+
+// How much work a line of `bytes` bytes is, in steps (one an ordinary line).
+int Weight(std::size_t bytes) {
+  return 1 + static_cast<int>(std::min(bytes, kLongestLine) / 256);
+}
 
 // One line of the dictionary file: the word, and its flags.
 struct Entry {
@@ -76,10 +90,10 @@ bool IsCountLine(std::string_view line) {
   return true;
 }
 
-// The lines of the dictionary after its count.
+// The lines of the dictionary after its count; `serve` as for Lines.
 template <typename Each>
-bool ForEachLine(std::string_view text, Each&& each) {
-  Lines lines(text);
+bool ForEachLine(std::string_view text, std::function<bool()> serve, Each&& each) {
+  Lines lines(text, std::move(serve));
   bool first = true;
   for (std::string_view line; lines.Next(line);) {
     if (first) {
@@ -88,7 +102,7 @@ bool ForEachLine(std::string_view text, Each&& each) {
     }
     if (!each(line)) return false;
   }
-  return true;
+  return !lines.Stopped();
 }
 
 // Whether `form` is in normal form C already, as every character of it is
@@ -124,6 +138,7 @@ class Reading final : public FormSink {
   Reading(const AffixRules& rules, FormReceiver& to) : rules_(rules), to_(to), forms_(rules) {
     for (const AffixRule& rule : rules_.rules) {
       affixesMayCompose_ = affixesMayCompose_ || !InNormalFormC(rule.append);
+      longestStrip_ = std::max(longestStrip_, rule.strip.size());
     }
   }
 
@@ -134,7 +149,7 @@ class Reading final : public FormSink {
     if (MayBlock() && !FindBlocked()) return false;
     const auto entry = [this](std::uint32_t ordinal) {
       Make(ordinal);
-      return Step();
+      return Step(lines_[ordinal].Weight());
     };
     if (order_.empty()) {
       for (std::uint32_t i = 0; i < lines_.size(); ++i) {
@@ -169,6 +184,7 @@ class Reading final : public FormSink {
       form = typed_;
       mayCompose = true;
     }
+    if (TooLong(form, longestWord_)) return;
     // Two spellings of one word in normal form C (a letter composed and
     // decomposed, the ohm sign and omega) are one form: compared composed. A
     // form made of a stem and affixes whose every character normal form C
@@ -213,6 +229,8 @@ class Reading final : public FormSink {
   void Make(std::uint32_t ordinal) {
     const Entry entry = lines_[ordinal].Get();
     if (entry.word.empty() || !Stem(entry)) return;
+    // A stem so long that no affix makes a form of it short enough.
+    if (TooLong(stem_, longestWord_ + 2 * longestStrip_)) return;
     rules_.ReadFlagField(entry.flags, flags_);
     const bool refused = rules_.Refused(flags_) || rules_.OnlyInCompound(flags_);
     barred_.always.clear();
@@ -249,14 +267,16 @@ class Reading final : public FormSink {
     std::vector<char32_t> firsts;
     firsts.reserve(count);
     bool grouped = true;
-    const bool read = ForEachLine(text, [&](std::string_view line) {
-      const Entry entry = SplitLine(line);
-      const char32_t first = FirstChar(entry);
-      grouped = grouped && (firsts.empty() || first >= firsts.back());
-      lines_.push_back(Line::Of(entry));
-      firsts.push_back(first);
-      return Step();
-    });
+    const bool read = ForEachLine(
+        text, [this] { return ServeNow(); },
+        [&](std::string_view line) {
+          const Entry entry = line.size() > kLongestLine ? Entry{} : SplitLine(line);
+          const char32_t first = FirstChar(entry);
+          grouped = grouped && (firsts.empty() || first >= firsts.back());
+          lines_.push_back(Line::Of(entry));
+          firsts.push_back(first);
+          return Step(Weight(line.size()));
+        });
     if (!read || grouped) return read;
     // A counting sort: the characters are few, the lines many.
     std::unordered_map<char32_t, std::uint32_t> next;
@@ -319,10 +339,18 @@ class Reading final : public FormSink {
     std::sort(barred_.alone.begin(), barred_.alone.end());
   }
 
+  // Whether `utf8` has `most` characters or more in the dictionary's own
+  // encoding (bytes of UTF-8, or characters of an 8-bit one).
+  bool TooLong(std::string_view utf8, std::size_t most) const {
+    return utf8.size() >= most && (rules_.charset.IsUtf8() || text::CountChars(utf8) >= most);
+  }
+
   // Serves the window when enough work was done since the last time.
-  bool Step() {
+  // `weight` steps at once: a long line is the work of many.
+  bool Step(int weight = 1) {
     if (stopped_) return false;
-    if (++steps_ < kServeSteps) return true;
+    steps_ += weight;
+    if (steps_ < kServeSteps) return true;
     return ServeNow();
   }
   bool ServeNow() {
@@ -368,7 +396,7 @@ class Reading final : public FormSink {
           if (forbidden) forbiddenForms_.insert(stem_);
         }
       }
-      if (!Step()) return false;
+      if (!Step(lines_[ordinal].Weight())) return false;
     }
     return true;
   }
@@ -397,6 +425,7 @@ class Reading final : public FormSink {
       return {e.word.data(), static_cast<std::uint32_t>(e.word.size()),
               static_cast<std::uint32_t>(e.flags.size()), e.escaped};
     }
+    int Weight() const { return spelling::Weight(wordSize + flagsSize); }
     Entry Get() const {
       Entry e;
       e.word = {word, wordSize};
@@ -414,6 +443,9 @@ class Reading final : public FormSink {
   // Whether the stem, or any affix, has a character normal form C may change.
   bool stemMayCompose_ = false;
   bool affixesMayCompose_ = false;
+  std::size_t longestStrip_ = 0;  // bytes, of any rule
+  const std::size_t longestWord_ =
+      rules_.charset.IsUtf8() ? kLongestUtf8Word : kLongestEightBitWord;
   std::vector<Flag> flags_;
   WordForms::Barred barred_;  // classes the entry makes no forms with
   int steps_ = 0;

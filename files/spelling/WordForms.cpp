@@ -21,6 +21,9 @@ std::uint64_t Packed(char32_t c) {
   return c == Condition::Edge::kPast || c >= kAny ? kAny - 1 : c;
 }
 
+// The most characters a rule is filed under.
+constexpr std::size_t kMostFiled = 256;
+
 // The characters `rule` allows `k` places in from the edge it works at.
 std::optional<std::u32string> Allowed(const AffixRule& rule, int k) {
   Condition::Edge strip(rule.strip, !rule.prefix);
@@ -58,7 +61,9 @@ WordForms::WordForms(const AffixRules& rules) : rules_(rules) {
       for (const std::uint32_t i : indices) {
         const AffixRule& rule = rules.rules[i];
         const std::optional<std::u32string> first = Allowed(rule, 0);
-        if (!first) {
+        // A rule that allows a great many characters is looked at for every
+        // word, rather than filed under each of them.
+        if (!first || first->size() > kMostFiled) {
           filed.any.push_back(i);
           continue;
         }
