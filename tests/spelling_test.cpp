@@ -12,9 +12,11 @@
 #include <tuple>
 #include <vector>
 
+#include "files/spelling/AffixFile.h"
 #include "files/spelling/ConversionTable.h"
 #include "files/spelling/Lines.h"
 #include "files/spelling/SpellingDictionary.h"
+#include "files/spelling/WordForms.h"
 #include "tests/SpellingFixtures.h"
 #include "tests/Utf8.h"
 #include "tests/WordFiles.h"
@@ -194,6 +196,29 @@ TEST(Spelling, ALongLineIsLookedThroughServingTheWindow) {
     EXPECT_EQ(lines.Stopped(), stop);
     const std::vector<std::size_t> whole = {5, std::size_t{5} << 20, 4};
     EXPECT_EQ(sizes, stop ? std::vector<std::size_t>() : whole);
+  }
+}
+
+TEST(Spelling, FilingManyRulesServesTheWindow) {
+  // 200 rules, each allowing 200 characters at the word's end: 40,000 keys
+  // to file them under.
+  std::u32string set;
+  for (char32_t c = 0x3B1; c < 0x3B1 + 200; ++c) set += c;
+  std::string aff = "SET UTF-8\nSFX A Y 200\n";
+  for (int i = 0; i < 200; ++i) aff += "SFX A 0 s" + std::to_string(i) + " [" + Utf8(set) + "]\n";
+  bool stopped = false;
+  const spelling::AffixRules rules = spelling::ReadAffixFile(
+      aff, [] { return true; }, stopped);
+  ASSERT_EQ(rules.rules.size(), 200u);
+  for (const bool stop : {false, true}) {
+    SCOPED_TRACE(stop ? "stopped" : "served");
+    int served = 0;
+    const spelling::WordForms forms(rules, [&] {
+      ++served;
+      return !stop;
+    });
+    EXPECT_GE(served, stop ? 1 : 2);
+    EXPECT_EQ(forms.Stopped(), stop);
   }
 }
 

@@ -135,7 +135,8 @@ struct TransparentHash {
 
 class Reading final : public FormSink {
  public:
-  Reading(const AffixRules& rules, FormReceiver& to) : rules_(rules), to_(to), forms_(rules) {
+  Reading(const AffixRules& rules, FormReceiver& to)
+      : rules_(rules), to_(to), forms_(rules, [&to] { return to.Serve(); }) {
     for (const AffixRule& rule : rules_.rules) {
       affixesMayCompose_ = affixesMayCompose_ || !InNormalFormC(rule.append);
       longestStrip_ = std::max(longestStrip_, rule.strip.size());
@@ -144,6 +145,7 @@ class Reading final : public FormSink {
 
   // Hands out the forms of the dictionary `text`; false when stopped.
   bool Read(std::string_view text) {
+    if (forms_.Stopped()) return false;
     set_ = FormSet(text.size() / 3);
     if (!Order(text)) return false;
     if (MayBlock() && !FindBlocked()) return false;

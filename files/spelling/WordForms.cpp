@@ -21,6 +21,8 @@ std::uint64_t Packed(char32_t c) {
   return c == Condition::Edge::kPast || c >= kAny ? kAny - 1 : c;
 }
 
+// Keys of rules filed between two calls of serve.
+constexpr std::size_t kKeysPerServe = 16384;
 // The most characters a rule is filed under.
 constexpr std::size_t kMostFiled = 256;
 
@@ -49,7 +51,8 @@ void WordForms::Rules::ForEach(Edges& edges, Each&& each) const {
   for (const std::uint32_t i : any) each(i);
 }
 
-WordForms::WordForms(const AffixRules& rules) : rules_(rules) {
+WordForms::WordForms(const AffixRules& rules, const std::function<bool()>& serve) : rules_(rules) {
+  std::size_t keysSinceServed = 0;
   for (const auto& [flag, classes] : rules.byFlag) {
     for (const bool prefixes : {true, false}) {
       const std::vector<std::uint32_t>& indices = prefixes ? classes.prefixes : classes.suffixes;
@@ -95,8 +98,17 @@ WordForms::WordForms(const AffixRules& rules) : rules_(rules) {
           std::vector<std::uint32_t>& at = byChars[key];
           if (at.empty() || at.back() != i) at.push_back(i);
         }
+        keysSinceServed += filedUnder.size();
+        if (keysSinceServed >= kKeysPerServe && serve) {
+          keysSinceServed = 0;
+          if (!serve()) {
+            stopped_ = true;
+            return;
+          }
+        }
       }
-      filed.byChars.assign(byChars.begin(), byChars.end());
+      filed.byChars.reserve(byChars.size());
+      for (auto& [key, at] : byChars) filed.byChars.emplace_back(key, std::move(at));
     }
   }
   innerNext_.resize(rules.rules.size());
