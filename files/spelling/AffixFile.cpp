@@ -101,11 +101,16 @@ class Reader {
           {number, "it is longer than " + std::to_string(kLongestLine) + " bytes"});
     }
     // The encoding and the flag format first: every other line is read with them.
+    std::size_t affixLines = 0;
     for (const Line& line : lines) {
       if (!Serve()) return std::move(rules_);
       if (line.fields[0] == "SET") Set(line);
       if (line.fields[0] == "FLAG") FlagLine(line);
+      affixLines += line.fields[0] == "PFX" || line.fields[0] == "SFX";
     }
+    // Room for every rule at once: moving a hundred thousand of them to
+    // grow would hold the window.
+    rules_.rules.reserve(affixLines);
     for (const Line& line : lines) {
       if (!Serve(Weight(line.bytes))) return std::move(rules_);
       if (line.fields[0] == "AF") Alias(line);
@@ -116,7 +121,7 @@ class Reader {
       Directive(line);
     }
     ClassEnd();
-    Finish();
+    if (!Finish()) return std::move(rules_);
     std::stable_sort(rules_.problems.begin(), rules_.problems.end(),
                      [](const AffixProblem& a, const AffixProblem& b) { return a.line < b.line; });
     return std::move(rules_);
@@ -308,8 +313,10 @@ class Reader {
     rules_.rules.push_back(std::move(rule));
   }
 
-  void Finish() {
+  // False when stopped.
+  bool Finish() {
     for (std::size_t i = 0; i < rules_.rules.size(); ++i) {
+      if (!Serve()) return false;
       AffixRule& r = rules_.rules[i];
       rules_.ignore.RemoveFrom(r.strip);
       rules_.ignore.RemoveFrom(r.append);
@@ -320,6 +327,7 @@ class Reader {
       AffixRules::Classes& c = rules_.byFlag[r.flag];
       (r.prefix ? c.prefixes : c.suffixes).push_back(static_cast<std::uint32_t>(i));
     }
+    return true;
   }
 
   struct Open {

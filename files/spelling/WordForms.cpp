@@ -22,7 +22,7 @@ std::uint64_t Packed(char32_t c) {
 }
 
 // Keys of rules filed between two calls of serve.
-constexpr std::size_t kKeysPerServe = 16384;
+constexpr std::size_t kKeysPerServe = 4096;
 // The most characters a rule is filed under.
 constexpr std::size_t kMostFiled = 256;
 
