@@ -1,6 +1,7 @@
 #include "files/spelling/SpellingDictionary.h"
 
 #include <algorithm>
+#include <array>
 #include <cerrno>
 #include <cstring>
 #include <functional>
@@ -110,12 +111,24 @@ bool ForEachLine(std::string_view text, std::function<bool()> serve, Each&& each
 // is then any text made of its pieces. A form that is not UTF-8 is left as
 // it is, for the receiver to refuse.
 bool InNormalFormC(std::string_view form) {
+  // The bytes that may begin such a character: lead bytes of two-byte
+  // characters of which some are not, and every longer lead byte. Other
+  // bytes (ASCII, continuations, the lead bytes of Cyrillic, Greek, ...) are
+  // passed over without decoding.
+  static const std::array<bool, 256> mayBegin = [] {
+    std::array<bool, 256> may{};
+    for (unsigned b = 0xC2; b <= 0xDF; ++b) {
+      const char32_t first = char32_t{b & 0x1Fu} << 6;
+      for (char32_t c = first; c < first + 64; ++c)
+        may[b] = may[b] || !text::HasNfcBoundaryBefore(c);
+    }
+    for (unsigned b = 0xE0; b <= 0xFF; ++b) may[b] = true;
+    return may;
+  }();
   const char* p = form.data();
   const char* end = p + form.size();
   while (p < end) {
-    // Bytes below 0xCC begin (or continue) characters below U+0300, which
-    // normal form C leaves alone.
-    if (static_cast<unsigned char>(*p) < 0xCC) {
+    if (!mayBegin[static_cast<unsigned char>(*p)]) {
       ++p;
       continue;
     }
@@ -255,16 +268,19 @@ class Reading final : public FormSink {
   // whose words are grouped so already is taken as it is (order_ empty).
   bool Order(std::string_view text) {
     // Room for every line at once, so that no growing copies them: a file's
-    // lines end all at LF, all at CR LF or all at CR, nearly always. Counted a
-    // slice at a time, serving the window between.
-    std::size_t lf = 0, cr = 0;
-    for (std::size_t at = 0; at < text.size(); at += kServeBytes) {
-      const std::string_view slice = text.substr(at, kServeBytes);
-      lf += static_cast<std::size_t>(std::count(slice.begin(), slice.end(), '\n'));
-      cr += static_cast<std::size_t>(std::count(slice.begin(), slice.end(), '\r'));
-      if (!ServeNow()) return false;
+    // lines end all at LF, all at CR LF or all at CR, nearly always (and a
+    // few more lines than room costs only a copy). Counted a slice at a
+    // time, serving the window between.
+    std::size_t count = 1;
+    for (const char end : {'\n', '\r'}) {
+      for (std::size_t at = 0; at < text.size(); at += kServeBytes) {
+        const std::string_view slice = text.substr(at, kServeBytes);
+        count += static_cast<std::size_t>(std::count(slice.begin(), slice.end(), end));
+        if (!ServeNow()) return false;
+      }
+      // Lines at CR alone are counted only where none ends at LF.
+      if (count > 1) break;
     }
-    const std::size_t count = std::max(lf, cr) + 1;
     lines_.reserve(count);
     std::vector<char32_t> firsts;
     firsts.reserve(count);
