@@ -21,19 +21,22 @@ class Lines {
       : text_(text), serve_(std::move(serve)) {
     if (text_.substr(0, 3) == "\xEF\xBB\xBF") text_.remove_prefix(3);
     nextLf_ = Find('\n', 0, text_.size());
+    nextCr_ = Find('\r', 0, text_.size());
   }
 
   // The next line, without its line end; false after the last, or once
   // `serve` said to stop (Stopped).
   bool Next(std::string_view& line) {
     if (at_ >= text_.size() || stopped_) return false;
-    // The next LF is looked for once, not from every line of a file whose
-    // lines end at CR alone.
+    // The next LF and the next CR are each looked for once, not from every
+    // line: a file whose lines end at LF alone is never looked through for
+    // CR again, nor one whose lines end at CR alone for LF.
     if (nextLf_ < at_) nextLf_ = Find('\n', at_, text_.size());
-    const std::size_t cr = Find('\r', at_, nextLf_);
+    if (nextCr_ < at_) nextCr_ = Find('\r', at_, text_.size());
     if (stopped_) return false;
-    line = text_.substr(at_, cr - at_);
-    at_ = cr + (cr + 1 == nextLf_ ? 2 : 1);
+    const std::size_t end = std::min(nextLf_, nextCr_);
+    line = text_.substr(at_, end - at_);
+    at_ = end + (end == nextCr_ && end + 1 == nextLf_ ? 2 : 1);
     return true;
   }
   bool Stopped() const { return stopped_; }
@@ -59,7 +62,7 @@ class Lines {
   std::string_view text_;
   std::function<bool()> serve_;
   std::size_t at_ = 0;
-  std::size_t nextLf_;  // where the next LF is, or the end
+  std::size_t nextLf_, nextCr_;  // where the next LF and CR are, or the end
   bool stopped_ = false;
 };
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cerrno>
+#include <cstdint>
 #include <cstring>
 #include <functional>
 #include <string>
@@ -111,25 +112,35 @@ bool ForEachLine(std::string_view text, std::function<bool()> serve, Each&& each
 // is then any text made of its pieces. A form that is not UTF-8 is left as
 // it is, for the receiver to refuse.
 bool InNormalFormC(std::string_view form) {
-  // The bytes that may begin such a character: lead bytes of two-byte
-  // characters of which some are not, and every longer lead byte. Other
-  // bytes (ASCII, continuations, the lead bytes of Cyrillic, Greek, ...) are
-  // passed over without decoding.
-  static const std::array<bool, 256> mayBegin = [] {
-    std::array<bool, 256> may{};
+  // For each byte, the two-byte characters it begins that are not such a
+  // character (bit k: the one whose second byte ends in k), worked out once;
+  // every longer lead byte has them all, and is decoded. Other bytes (ASCII,
+  // continuations) begin none.
+  static const std::array<std::uint64_t, 256> changes = [] {
+    std::array<std::uint64_t, 256> bits{};
     for (unsigned b = 0xC2; b <= 0xDF; ++b) {
-      const char32_t first = char32_t{b & 0x1Fu} << 6;
-      for (char32_t c = first; c < first + 64; ++c)
-        may[b] = may[b] || !text::HasNfcBoundaryBefore(c);
+      for (unsigned k = 0; k < 64; ++k) {
+        const char32_t c = (char32_t{b & 0x1Fu} << 6) | k;
+        if (!text::HasNfcBoundaryBefore(c)) bits[b] |= std::uint64_t{1} << k;
+      }
     }
-    for (unsigned b = 0xE0; b <= 0xFF; ++b) may[b] = true;
-    return may;
+    for (unsigned b = 0xE0; b <= 0xFF; ++b) bits[b] = ~std::uint64_t{0};
+    return bits;
   }();
   const char* p = form.data();
   const char* end = p + form.size();
   while (p < end) {
-    if (!mayBegin[static_cast<unsigned char>(*p)]) {
+    const auto b = static_cast<unsigned char>(*p);
+    const std::uint64_t bits = changes[b];
+    if (bits == 0) {
       ++p;
+      continue;
+    }
+    if (b < 0xE0) {
+      const auto second = static_cast<unsigned char>(end - p >= 2 ? p[1] : 0);
+      if ((second & 0xC0) != 0x80) return true;
+      if ((bits >> (second & 0x3F) & 1) != 0) return false;
+      p += 2;
       continue;
     }
     std::size_t length;
@@ -150,6 +161,18 @@ class Reading final : public FormSink {
  public:
   Reading(const AffixRules& rules, FormReceiver& to)
       : rules_(rules), to_(to), forms_(rules, [&to] { return to.Serve(); }) {
+    // An 8-bit encoding whose every character normal form C leaves alone
+    // (most) makes stems that need no look.
+    if (!rules_.charset.IsUtf8()) {
+      charsetMayCompose_ = false;
+      std::string c;
+      for (int b = 0x80; b < 0x100; ++b) {
+        const char byte = static_cast<char>(b);
+        c.clear();
+        rules_.charset.AppendUtf8(c, std::string_view(&byte, 1));
+        charsetMayCompose_ = charsetMayCompose_ || !InNormalFormC(c);
+      }
+    }
     for (const AffixRule& rule : rules_.rules) {
       affixesMayCompose_ = affixesMayCompose_ || !InNormalFormC(rule.append);
       longestStrip_ = std::max(longestStrip_, rule.strip.size());
@@ -255,7 +278,7 @@ class Reading final : public FormSink {
       if (it != blocked_.end()) Bar(it->second, ordinal);
     }
     const bool alone = !refused && !rules_.NeedsAffix(flags_);
-    stemMayCompose_ = !InNormalFormC(stem_);
+    stemMayCompose_ = charsetMayCompose_ && !InNormalFormC(stem_);
     forms_.Make(stem_, flags_, alone, !refused, barred_, *this);
     Flush();
   }
@@ -461,7 +484,8 @@ class Reading final : public FormSink {
   // Whether the stem, or any affix, has a character normal form C may change.
   bool stemMayCompose_ = false;
   bool affixesMayCompose_ = false;
-  std::size_t longestStrip_ = 0;  // bytes, of any rule
+  bool charsetMayCompose_ = true;  // the dictionary's encoding has such a character
+  std::size_t longestStrip_ = 0;   // bytes, of any rule
   const std::size_t longestWord_ =
       rules_.charset.IsUtf8() ? kLongestUtf8Word : kLongestEightBitWord;
   std::vector<Flag> flags_;
