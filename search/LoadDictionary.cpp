@@ -45,7 +45,7 @@ void frmMain::LoadDictionary(const std::string& fileName) {
               return blnRunning;
             });
         if (read == DictionaryBuilder::Read::full) {
-          error = file.Describe("it holds more words than the program can count");
+          error = file.Describe("it holds more words than the program can hold");
         } else {
           error = file.Error();
         }

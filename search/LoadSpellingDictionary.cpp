@@ -80,12 +80,21 @@ bool frmMain::ReadSpellingDictionary(const std::string& fileName, LineReader& fi
     case Outcome::dictionaryUnreadable:
       error = file.Describe(read.reason);
       return true;
+    case Outcome::affixChanged:
+      // Not a missing affix file: the dictionary is not read as a plain list
+      // instead, and the list loaded before stays.
+      error =
+          file.Describe(std::string(footer::FileName(affixFile)) + " changed while it was read");
+      return true;
     case Outcome::read:
     case Outcome::stopped:
       break;
   }
   if (receiver.full) {
-    error = file.Describe("it holds more words than the program can count");
+    // Not the file's size: a few megabytes of words can make billions of
+    // forms.
+    error = file.Describe("with the rules of " + std::string(footer::FileName(affixFile)) +
+                          " it makes more word forms than the program can hold");
     return true;
   }
   const int skipped = static_cast<int>(read.problems.size());

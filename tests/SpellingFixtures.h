@@ -49,7 +49,14 @@ class KeepAll final : public spelling::FormReceiver {
   int served = 0;
 };
 
+inline std::string Repeat(std::string_view s, int n) {
+  std::string out;
+  for (int i = 0; i < n; ++i) out += s;
+  return out;
+}
+
 inline const std::vector<SpellingFixture>& SpellingFixtures() {
+  using namespace std::string_literals;
   static const std::vector<SpellingFixture> fixtures = {
       {"suffixes_by_condition_and_strip",
        "SET UTF-8\nSFX A Y 3\nSFX A y ies [^aeiou]y\nSFX A 0 s [aeiou]y\nSFX A 0 s [^y]\n",
@@ -201,6 +208,51 @@ inline const std::vector<SpellingFixture>& SpellingFixtures() {
        "\xEF\xBB\xBF"
        "5\r\nfoo/A po:noun\r\nbar/A\tmorph\r\nand\\/or\r\n\tcomment\r\nx\\/y/A\r\n",
        {"and/or", "bar", "bars", "foo", "foos", "x/y", "x/ys"}},
+      // The spelling library reads these lines as the word "/" with the flags
+      // " comment with p" and "s note", and accepts "/", "pre/" and "/s":
+      // none of them is made.
+      {"line_beginning_with_a_slash_makes_no_forms",
+       "PFX p Y 1\nPFX p 0 pre .\nSFX s Y 1\nSFX s 0 s .\n",
+       "3\n/ a comment with p\n/ps note\nword/s\n",
+       {"word", "words"},
+       {"pre/s", "/ a comment with p", "/ps note", "/ps", "/ a comment"}},
+      {"oconv_spells_a_ligature_out_as_typed",
+       "SET UTF-8\nICONV 1\nICONV ij \u0133\nOCONV 1\nOCONV \u0133 ij\nSFX A Y 1\nSFX A 0 e .\n",
+       "2\nl\u0133k/A\nvr\u0133\n",
+       {"lijk", "lijke", "vrij"}},
+      {"oconv_not_taken_back_by_iconv_is_not_used",
+       "SET UTF-8\nOCONV 1\nOCONV \u0133 ij\n",
+       "1\nl\u0133k\n",
+       {"l\u0133k"},
+       {"lijk"}},
+      {"oconv_that_dresses_text_for_print_is_not_used",
+       "SET UTF-8\nICONV 1\nICONV \u2019 '\nOCONV 1\nOCONV ' \u2019\n",
+       "1\nl'eau\n",
+       {"l'eau"}},
+      // The library looks up no word of 300 bytes or more in UTF-8, nor of
+      // 100 characters in an 8-bit encoding; a line longer than 64 KiB is
+      // no entry.
+      {"words_the_library_never_looks_up_are_left_out",
+       "SET UTF-8\nSFX A Y 1\nSFX A 0 s .\n",
+       "4\n" + std::string(298, 'a') + "/A\n" + std::string(300, 'b') + "\n" +
+           Repeat("\u00e9", 150) + "\n" + std::string(70000, 'c') + "\n",
+       {std::string(298, 'a'), std::string(298, 'a') + "s"},
+       {std::string(300, 'b'), Repeat("\u00e9", 150), std::string(70000, 'c')}},
+      {"words_the_library_never_looks_up_are_left_out_8_bit",
+       "SET ISO8859-1\nSFX A Y 1\nSFX A 0 s .\n",
+       "3\n" + std::string(99, '\xe9') + "\n" + std::string(100, '\xea') + "\n" +
+           std::string(99, '\xe8') + "/A\n",
+       {Repeat("\u00e8", 99), Repeat("\u00e9", 99)},
+       {Repeat("\u00e8", 99) + "s", Repeat("\u00ea", 100)}},
+      {"nul_byte_ends_a_word_and_its_flags_still_count",
+       "SFX A Y 2\nSFX A 0 s .\nSFX A 0 ed d\n",
+       "2\nab\0cd/A\nbad\0x/A\n"s,
+       {"ab", "abs", "bad", "baded", "bads"},
+       {"abcd", "abed", "abcds"}},
+      {"each_form_once_in_normal_form_c",
+       "SET UTF-8\nSFX A Y 1\nSFX A 0 s .\n",
+       "4\nk\u03A9\nk\u2126\ncafe\u0301/A\ncaf\u00E9/A\n",
+       {"caf\u00E9", "caf\u00E9s", "k\u03A9"}},
       {"each_form_once",
        "SFX A Y 2\nSFX A 0 s .\nSFX A 0 s .\nSFX B Y 1\nSFX B 0 s .\n",
        "3\ncat/AB\ncat/B\ncats\n",

@@ -1,9 +1,10 @@
 // The spelling library itself (libhunspell, linked by this suite only) as the
 // judge of the spelling-dictionary reader: every word a real dictionary loads
 // as (through the Load Dictionary command, word rule and all) is one it
-// accepts, and of a sample of single words it accepts, the share found among
-// the loaded ones is reported. The small dictionaries of the rule suite are
-// put to it too. A dictionary that is not installed is skipped, saying so.
+// accepts, and is loaded once; of a sample of single words it accepts, the
+// share found among the loaded ones is reported. The small dictionaries of
+// the rule suite are put to it too. A dictionary that is not installed is
+// skipped, saying so.
 #include <gtest/gtest.h>
 #include <unicode/ucnv.h>
 #include <unicode/ustring.h>
@@ -169,6 +170,7 @@ TEST_P(OracleLanguages, EveryWordLoadedIsAcceptedAndTheSampleIsFound) {
                                              : LowerCaseLines(sample);
   if (words.empty()) GTEST_SKIP() << "no sample: " << sample << " is missing";
   const std::unordered_set<std::string> set(loaded.begin(), loaded.end());
+  EXPECT_EQ(set.size(), loaded.size()) << "a word is loaded twice";
   std::size_t inSample = 0, found = 0;
   for (const std::string& w : words) {
     // A word loaded is accepted (above); only the others need asking.

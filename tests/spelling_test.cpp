@@ -6,11 +6,17 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstring>
 #include <filesystem>
 #include <string>
+#include <tuple>
 #include <vector>
 
+#include "files/spelling/AffixFile.h"
+#include "files/spelling/ConversionTable.h"
+#include "files/spelling/Lines.h"
 #include "files/spelling/SpellingDictionary.h"
+#include "files/spelling/WordForms.h"
 #include "tests/SpellingFixtures.h"
 #include "tests/Utf8.h"
 #include "tests/WordFiles.h"
@@ -20,6 +26,7 @@ namespace {
 
 using C = Control;
 using Words = std::vector<std::string>;
+using namespace std::string_literals;
 
 Words Read(std::string_view aff, std::string_view dic, spelling::SpellingRead* read = nullptr) {
   KeepAll keep;
@@ -46,6 +53,41 @@ TEST_P(Rules, MakeEveryFormAcceptedOnItsOwnOnce) {
 
 INSTANTIATE_TEST_SUITE_P(Spelling, Rules, testing::ValuesIn(SpellingFixtures()),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// Every rule's forms are the same whatever ends the lines of the two files.
+struct LineEnds {
+  const char* name;
+  const char* end;
+};
+
+void PrintTo(const LineEnds& e, std::ostream* os) {
+  *os << e.name;
+}
+
+class RulesAndLineEnds : public testing::TestWithParam<std::tuple<SpellingFixture, LineEnds>> {};
+
+TEST_P(RulesAndLineEnds, SplitLinesAsAPlainList) {
+  const auto& [f, ends] = GetParam();
+  const auto with = [&](std::string text) {
+    for (std::size_t at = text.find('\n'); at != std::string::npos;
+         at = text.find('\n', at + std::strlen(ends.end))) {
+      text.replace(at, 1, ends.end);
+    }
+    return text;
+  };
+  spelling::SpellingRead read;
+  EXPECT_EQ(Read(with(f.aff), with(f.dic), &read), f.forms);
+  EXPECT_TRUE(read.problems.empty()) << read.problems.front().what;
+}
+
+INSTANTIATE_TEST_SUITE_P(Spelling, RulesAndLineEnds,
+                         testing::Combine(testing::ValuesIn(SpellingFixtures()),
+                                          testing::Values(LineEnds{"cr_lf", "\r\n"},
+                                                          LineEnds{"cr", "\r"})),
+                         [](const auto& info) {
+                           return std::string(std::get<0>(info.param).name) + "_" +
+                                  std::get<1>(info.param).name;
+                         });
 
 // --- encodings ------------------------------------------------------------------
 
@@ -110,6 +152,76 @@ TEST(Spelling, CharsetNamesAsAffixFilesWriteThem) {
   EXPECT_EQ(text::Charset::Named("ISCII-DEVANAGARI")->ToUtf8("\xA4"), "\u0905");  // अ
 }
 
+TEST(Spelling, ConversionTablesApplyAsTheSpellingLibraryDoes) {
+  struct Row {
+    const char* name;
+    std::vector<std::pair<std::string, std::string>> pairs;
+    std::string word;
+    std::string converted;  // the word itself when nothing changes
+  };
+  const Row rows[] = {
+      {"longest pattern at each place", {{"a", "1"}, {"ab", "2"}}, "abac", "21c"},
+      {"pattern marked for the start", {{"_a", "X"}}, "aba", "Xba"},
+      {"pattern marked for the end", {{"a_", "X"}}, "aba", "abX"},
+      {"whole word before anywhere", {{"_a_", "W"}, {"a", "Y"}}, "a", "W"},
+      {"end falls back to anywhere, not to the start", {{"_a", "S"}, {"a", "A"}}, "aba", "SbA"},
+      {"a ligature spelled out", {{"\u0133", "ij"}}, "vr\u0133", "vrij"},
+      {"nothing to change", {{"x", "y"}}, "abc", "abc"},
+  };
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.name);
+    spelling::ConversionTable table;
+    for (const auto& [from, to] : r.pairs) table.Add(from, to);
+    std::string out = "unchanged";
+    EXPECT_EQ(table.Convert(r.word, out), r.converted != r.word);
+    EXPECT_EQ(out, r.converted != r.word ? r.converted : "unchanged");
+  }
+}
+
+TEST(Spelling, ALongLineIsLookedThroughServingTheWindow) {
+  // Three lines, the second of 5 MiB: the window is served while the text
+  // is looked through for line ends, and a stop ends the lines there (here
+  // before the first, as the first LF is after the long line).
+  const std::string text = "first\r" + std::string(5 << 20, 'x') + "\r\nlast";
+  for (const bool stop : {false, true}) {
+    SCOPED_TRACE(stop ? "stopped" : "served");
+    int served = 0;
+    spelling::Lines lines(text, [&] {
+      ++served;
+      return !stop;
+    });
+    std::vector<std::size_t> sizes;
+    for (std::string_view line; lines.Next(line);) sizes.push_back(line.size());
+    EXPECT_GE(served, stop ? 1 : 4);
+    EXPECT_EQ(lines.Stopped(), stop);
+    const std::vector<std::size_t> whole = {5, std::size_t{5} << 20, 4};
+    EXPECT_EQ(sizes, stop ? std::vector<std::size_t>() : whole);
+  }
+}
+
+TEST(Spelling, FilingManyRulesServesTheWindow) {
+  // 200 rules, each allowing 200 characters at the word's end: 40,000 keys
+  // to file them under.
+  std::u32string set;
+  for (char32_t c = 0x3B1; c < 0x3B1 + 200; ++c) set += c;
+  std::string aff = "SET UTF-8\nSFX A Y 200\n";
+  for (int i = 0; i < 200; ++i) aff += "SFX A 0 s" + std::to_string(i) + " [" + Utf8(set) + "]\n";
+  bool stopped = false;
+  const spelling::AffixRules rules = spelling::ReadAffixFile(
+      aff, [] { return true; }, stopped);
+  ASSERT_EQ(rules.rules.size(), 200u);
+  for (const bool stop : {false, true}) {
+    SCOPED_TRACE(stop ? "stopped" : "served");
+    int served = 0;
+    const spelling::WordForms forms(rules, [&] {
+      ++served;
+      return !stop;
+    });
+    EXPECT_GE(served, stop ? 1 : 2);
+    EXPECT_EQ(forms.Stopped(), stop);
+  }
+}
+
 // --- lines it cannot read ---------------------------------------------------------
 
 TEST(Spelling, AffixLinesThatCannotBeReadAreNamedAndTheRestLoads) {
@@ -135,7 +247,15 @@ TEST(Spelling, AffixLinesThatCannotBeReadAreNamedAndTheRestLoads) {
       {"special flag missing", "NEEDAFFIX\n" + rules, 1, "NEEDAFFIX names no flag"},
       {"conversion without its replacement", "ICONV 1\nICONV x\n" + rules, 2,
        "ICONV needs a pattern and what it becomes"},
+      {"output conversion without its replacement", "OCONV 1\nOCONV x\n" + rules, 2,
+       "OCONV needs a pattern and what it becomes"},
       {"alias count not a number", "AF x\n" + rules, 1, "AF needs the count"},
+      {"line longer than 64 KiB", rules + "TRY " + std::string(70000, 'a') + "\n", 3,
+       "it is longer than 65536 bytes"},
+      {"rule adding a NUL byte", rules + "SFX B Y 1\nSFX B 0 e\0d .\n"s, 4,
+       "a rule of SFX B adds a NUL byte"},
+      {"line numbers counted at CR alone", "SET UTF-8\rSFX A Y 1\rSFX A 0 s .\rFLAG wide\r", 4,
+       "FLAG must be long"},
   };
   for (const Row& r : rows) {
     SCOPED_TRACE(r.name);
@@ -343,6 +463,111 @@ TEST(SpellingLoad, PlainListsLoadAsTodayWhateverTheirName) {
   LoadThroughDialog(h, folder.Write("words.txt", "2\ncat/A\ndog\n"));
   EXPECT_EQ(DictWords(h.form), (Words{"cat/A", "dog"}));
   EXPECT_EQ(h.Show(C::Label8), "2 words from words.txt");
+}
+
+TEST(SpellingLoad, FilesThatShrinkWhileTheyLoadNeverEndTheProgram) {
+  // Each file is cut to half its size at the load's first pump (while it is
+  // read, or while the affix file's rules are read) or once 100 words are
+  // loaded (while the forms are made). A file cut while it is read is
+  // reported and the list loaded before stays; one cut later has been read
+  // whole already and loads.
+  struct Row {
+    const char* name;
+    const char* cut;    // "aff" or "dic"
+    bool atHundred;     // cut once 100 words are loaded, else at the first pump
+    int affComments;    // comment lines that make the affix file longer
+    int stems;          // words of the dictionary, each with its plural
+    const char* error;  // why the dictionary cannot be loaded; empty when it loads
+  };
+  const std::string comment = "# a comment line that makes the file longer than it needs\n";
+  const Row rows[] = {
+      {"dictionary cut while it is read", "dic", false, 0, 100000, "it changed while it was read"},
+      {"affix file cut while it is read", "aff", false, 20000, 10,
+       "p.aff changed while it was read"},
+      {"affix file cut while its rules are read", "aff", false, 2000, 10, ""},
+      {"dictionary cut while its forms are made", "dic", true, 0, 100000, ""},
+      {"affix file cut while the forms are made", "aff", true, 2000, 100000, ""},
+  };
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.name);
+    TempFolder folder;
+    Harness h;
+    LoadThroughDialog(h, WritePair(folder, "before", kPlural, PluralWords(3)));
+    std::string aff = kPlural;
+    for (int i = 0; i < r.affComments; ++i) aff += comment;
+    const std::string dic = WritePair(folder, "p", aff, PluralWords(r.stems));
+    const std::string cut = folder / (std::string("p.") + r.cut);
+    bool done = false;
+    h.host.EveryPump([&](MemoryHost& m) {
+      if (done || (r.atHundred && m.Text(C::lblNumDictWords) != "100")) return;
+      done = true;
+      std::filesystem::resize_file(cut, std::filesystem::file_size(cut) / 2);
+    });
+    LoadThroughDialog(h, dic);
+
+    EXPECT_TRUE(done);
+    if (*r.error != '\0') {
+      EXPECT_EQ(h.host.errors, std::vector<std::string>{"Cannot load the dictionary \"" + dic +
+                                                        "\": " + r.error + "."});
+      EXPECT_EQ(h.form.lngDictWords, 6);
+      EXPECT_EQ(h.Show(C::lblNumDictWords), "6");
+    } else {
+      EXPECT_TRUE(h.host.errors.empty()) << h.host.errors.front();
+      EXPECT_EQ(h.form.lngDictWords, 2 * r.stems);
+    }
+    EXPECT_FALSE(h.host.Busy());
+  }
+}
+
+TEST(SpellingLoad, HostilePairsLoadTheRestAndStop) {
+  // Lines far longer than any dictionary's, and conditions of huge sets of
+  // characters: what the spelling library would take of the rest loads, and
+  // Stop at the first pump (while the files are read) is honoured.
+  std::string brackets = "[";
+  for (char32_t c = 0x4E00; c < 0x4E00 + 20000; ++c) brackets += Utf8(std::u32string(1, c));
+  brackets += "]";
+  std::string bracketRules = "SET UTF-8\nSFX B Y 50\n";
+  for (int i = 0; i < 50; ++i)
+    bracketRules += "SFX B 0 s" + std::to_string(i) + " " + brackets + "\n";
+  struct Row {
+    const char* name;
+    std::string aff, dic;
+    std::int32_t words;
+    const char* footer;
+  };
+  const Row rows[] = {
+      {"an affix line of 10 MB", std::string(kPlural) + "TRY " + std::string(10 << 20, 'a') + "\n",
+       PluralWords(10), 20,
+       "20 words from p.dic and p.aff, whose line 4 was skipped: it is longer than 65536 bytes"},
+      {"a condition of 10 MB",
+       std::string(kPlural) + "SFX C Y 1\nSFX C 0 x " + Repeat("[ab]", 5 << 20 >> 1) + "\n",
+       "2\nab/AC\nb/C\n", 3,
+       "3 words from p.dic and p.aff, whose line 4 and 1 more were skipped: SFX C promises 1 "
+       "rules and 0 follow"},
+      {"dictionary lines of 10 MB", kPlural,
+       "3\n" + std::string(10 << 20, 'a') + "/A\nab/" + std::string(10 << 20, 'A') + "\ncd/A\n", 2,
+       "2 words from p.dic and p.aff"},
+      {"conditions of 20,000 characters each", bracketRules, "3\neb/B\nc\u4E01/B\nd\u4E02/B\n", 103,
+       "103 words from p.dic and p.aff"},
+  };
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.name);
+    TempFolder folder;
+    const std::string dic = WritePair(folder, "p", r.aff, r.dic);
+    {
+      Harness h;
+      LoadThroughDialog(h, dic);
+      EXPECT_TRUE(h.host.errors.empty()) << h.host.errors.front();
+      EXPECT_EQ(h.form.lngDictWords, r.words);
+      EXPECT_EQ(h.Show(C::Label8), r.footer);
+    }
+    Harness h;
+    h.host.At(1, [](MemoryHost& m) { m.UserClick(C::btnStop); });
+    LoadThroughDialog(h, dic);
+    EXPECT_TRUE(h.host.errors.empty()) << h.host.errors.front();
+    EXPECT_EQ(h.Show(C::Label8).rfind("Stopped: ", 0), 0u) << h.Show(C::Label8);
+    EXPECT_FALSE(h.host.Busy());
+  }
 }
 
 TEST(SpellingLoad, DictionaryThatCannotBeReadKeepsTheListInUse) {

@@ -6,43 +6,75 @@
 #include <string>
 #include <vector>
 
+#include <unicode/normalizer2.h>
+#include <unicode/unistr.h>
+
+#include "files/spelling/Lines.h"
+
 namespace spelling {
 namespace {
 
 constexpr int kServeLines = 256;
 constexpr std::size_t kUncounted = static_cast<std::size_t>(-1);
 
+// Longer lines are no affix file's: they are skipped, named, unread.
+constexpr std::size_t kLongestLine = std::size_t{64} << 10;
+
 struct Line {
   int number;
   std::vector<std::string_view> fields;
+  std::size_t bytes;  // the line's length
 };
 
-// The lines of the file, each split at spaces and tabs; blank lines and
-// comments (# first) left out. `serve` is called for each line (and says
-// whether to go on).
+// How much work a line of `bytes` bytes is, in lines of an ordinary length.
+int Weight(std::size_t bytes) {
+  return 1 + static_cast<int>(bytes / 256);
+}
+
+// The lines of the file (Lines), each split at spaces and tabs; blank lines
+// and comments (# first) left out, and lines longer than kLongestLine only
+// numbered in `tooLong`. `serve` is called with each line's weight (and
+// says whether to go on).
 template <typename Serve>
-bool Split(std::string_view bytes, std::vector<Line>& lines, Serve&& serve) {
-  if (bytes.substr(0, 3) == "\xEF\xBB\xBF") bytes.remove_prefix(3);
+bool Split(std::string_view bytes, std::vector<Line>& lines, std::vector<int>& tooLong,
+           Serve&& serve) {
+  Lines all(bytes, [&serve] { return serve(kServeLines); });
   int number = 0;
-  while (!bytes.empty()) {
-    const std::size_t end = std::min(bytes.find('\n'), bytes.size());
-    std::string_view text = bytes.substr(0, end);
-    bytes.remove_prefix(std::min(end + 1, bytes.size()));
+  for (std::string_view text; all.Next(text);) {
     ++number;
-    Line line{number, {}};
+    if (!serve(Weight(std::min(text.size(), kLongestLine)))) return false;
+    if (text.size() > kLongestLine) {
+      tooLong.push_back(number);
+      continue;
+    }
+    Line line{number, {}, text.size()};
     while (!text.empty()) {
-      const std::size_t start = text.find_first_not_of(" \t\r\f\v");
+      const std::size_t start = text.find_first_not_of(" \t\f\v");
       if (start == std::string_view::npos) break;
       text.remove_prefix(start);
-      const std::size_t stop = std::min(text.find_first_of(" \t\r\f\v"), text.size());
+      const std::size_t stop = std::min(text.find_first_of(" \t\f\v"), text.size());
       line.fields.push_back(text.substr(0, stop));
       text.remove_prefix(stop);
     }
-    if (!serve()) return false;
     if (line.fields.empty() || line.fields[0].front() == '#') continue;
     lines.push_back(std::move(line));
   }
-  return true;
+  return !all.Stopped();
+}
+
+// Whether `to` is `from` spelled out: the same text in Unicode's
+// compatibility normal form (NFKC), where a ligature is its letters.
+bool SpellsOut(std::string_view from, std::string_view to) {
+  UErrorCode status = U_ZERO_ERROR;
+  const icu::Normalizer2* nfkc = icu::Normalizer2::getNFKCInstance(status);
+  if (U_FAILURE(status) || from == to) return false;
+  const auto compatible = [&](std::string_view s) {
+    return nfkc->normalize(
+        icu::UnicodeString::fromUTF8(icu::StringPiece(s.data(), static_cast<int32_t>(s.size()))),
+        status);
+  };
+  const icu::UnicodeString a = compatible(from), b = compatible(to);
+  return U_SUCCESS(status) && a == b;
 }
 
 bool IsCount(std::string_view s, std::size_t& n) {
@@ -60,33 +92,48 @@ class Reader {
 
   AffixRules Read(std::string_view bytes) {
     std::vector<Line> lines;
-    if (!Split(bytes, lines, [this] { return Serve(); })) return std::move(rules_);
+    std::vector<int> tooLong;
+    if (!Split(bytes, lines, tooLong, [this](int weight) { return Serve(weight); })) {
+      return std::move(rules_);
+    }
+    for (const int number : tooLong) {
+      rules_.problems.push_back(
+          {number, "it is longer than " + std::to_string(kLongestLine) + " bytes"});
+    }
     // The encoding and the flag format first: every other line is read with them.
+    std::size_t affixLines = 0;
     for (const Line& line : lines) {
       if (!Serve()) return std::move(rules_);
       if (line.fields[0] == "SET") Set(line);
       if (line.fields[0] == "FLAG") FlagLine(line);
+      affixLines += line.fields[0] == "PFX" || line.fields[0] == "SFX";
     }
+    // Room for every rule at once: moving a hundred thousand of them to
+    // grow would hold the window.
+    rules_.rules.reserve(affixLines);
     for (const Line& line : lines) {
-      if (!Serve()) return std::move(rules_);
+      if (!Serve(Weight(line.bytes))) return std::move(rules_);
       if (line.fields[0] == "AF") Alias(line);
     }
     AliasesEnd();
     for (const Line& line : lines) {
-      if (!Serve()) return std::move(rules_);
+      if (!Serve(Weight(line.bytes))) return std::move(rules_);
       Directive(line);
     }
     ClassEnd();
-    Finish();
+    if (!Finish()) return std::move(rules_);
     std::stable_sort(rules_.problems.begin(), rules_.problems.end(),
                      [](const AffixProblem& a, const AffixProblem& b) { return a.line < b.line; });
     return std::move(rules_);
   }
 
  private:
-  bool Serve() {
+  // Counts `weight` lines of work done, serving the window every
+  // kServeLines of them.
+  bool Serve(int weight = 1) {
     if (stopped_) return false;
-    if (++sinceServed_ < kServeLines) return true;
+    sinceServed_ += weight;
+    if (sinceServed_ < kServeLines) return true;
     sinceServed_ = 0;
     stopped_ = !serve_();
     return !stopped_;
@@ -184,6 +231,13 @@ class Reader {
       if (line.fields.size() == 2 && IsCount(line.fields[1], count)) return;
       if (line.fields.size() < 3) return Problem(line, "ICONV needs a pattern and what it becomes");
       rules_.conversion.Add(Text(line.fields[1]), Text(line.fields[2]));
+      rules_.input.Add(Text(line.fields[1]), Text(line.fields[2]));
+    } else if (name == "OCONV") {
+      std::size_t count;
+      if (line.fields.size() == 2 && IsCount(line.fields[1], count)) return;
+      if (line.fields.size() < 3) return Problem(line, "OCONV needs a pattern and what it becomes");
+      const std::string from = Text(line.fields[1]), to = Text(line.fields[2]);
+      if (SpellsOut(from, to)) rules_.output.Add(from, to);
     }
   }
 
@@ -247,6 +301,11 @@ class Reader {
       append = append.substr(0, slash);
     }
     if (append != "0") rule.append = Text(append);
+    // No word the spelling library looks up holds a NUL byte (it ends one).
+    if (rule.append.find('\0') != std::string::npos) {
+      return Problem(
+          line, "a rule of " + std::string(f[0]) + " " + std::string(f[1]) + " adds a NUL byte");
+    }
     const std::string condition = f.size() >= 5 ? Text(f[4]) : ".";
     auto read = Condition::Read(condition);
     if (!read) return Problem(line, "the condition " + Quoted(condition) + " leaves [ open");
@@ -254,8 +313,10 @@ class Reader {
     rules_.rules.push_back(std::move(rule));
   }
 
-  void Finish() {
+  // False when stopped.
+  bool Finish() {
     for (std::size_t i = 0; i < rules_.rules.size(); ++i) {
+      if (!Serve()) return false;
       AffixRule& r = rules_.rules[i];
       rules_.ignore.RemoveFrom(r.strip);
       rules_.ignore.RemoveFrom(r.append);
@@ -266,6 +327,7 @@ class Reader {
       AffixRules::Classes& c = rules_.byFlag[r.flag];
       (r.prefix ? c.prefixes : c.suffixes).push_back(static_cast<std::uint32_t>(i));
     }
+    return true;
   }
 
   struct Open {

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "files/spelling/Condition.h"
+#include "files/spelling/ConversionTable.h"
 #include "files/spelling/Flags.h"
 #include "files/spelling/IgnoredCharacters.h"
 #include "files/spelling/InputConversion.h"
@@ -52,11 +53,17 @@ struct AffixRules {
   Flag forbidden = 65510;
   Flag circumfix = 0;
   Flag warn = 0;
-  bool forbidWarn = false;                 // words flagged WARN are refused
-  bool fullStrip = false;                  // a rule may strip the whole word
-  bool complexPrefixes = false;            // two prefixes and one suffix, not the reverse
-  IgnoredCharacters ignore;                // characters left out of words and affixes
-  InputConversion conversion;              // ICONV
+  bool forbidWarn = false;       // words flagged WARN are refused
+  bool fullStrip = false;        // a rule may strip the whole word
+  bool complexPrefixes = false;  // two prefixes and one suffix, not the reverse
+  IgnoredCharacters ignore;      // characters left out of words and affixes
+  InputConversion conversion;    // ICONV: the forms it would change
+  ConversionTable input;         // ICONV, to apply
+  // OCONV's pairs that spell a character out as the plain characters it
+  // stands for (a ligature as its letters: nl's "ĳ" as "ij"), which is how
+  // a user types a form; pairs that dress text for print (fr's "'" as "’")
+  // are left out, as keyboards do not type them.
+  ConversionTable output;
   std::vector<std::vector<Flag>> aliases;  // AF: flag sets by number, from 1
   std::vector<AffixRule> rules;
   // The rules of each flag's prefix class and suffix class, by index.

@@ -46,6 +46,10 @@ std::optional<Condition> Condition::Read(std::string_view utf8) {
         ++first;
       }
       place.chars = chars.substr(first, close - first);
+      // Sorted, each once: a set of thousands is then looked up, not read
+      // through, for every word.
+      std::sort(place.chars.begin(), place.chars.end());
+      place.chars.erase(std::unique(place.chars.begin(), place.chars.end()), place.chars.end());
       i = close;
     }
     condition.always_ &= place.kind == Place::Kind::any;

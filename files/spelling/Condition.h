@@ -1,5 +1,6 @@
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -66,7 +67,16 @@ class Condition {
   struct Place {
     enum class Kind : std::uint8_t { any, one, in, notIn } kind;
     char32_t c;            // for one
-    std::u32string chars;  // for in and notIn
+    std::u32string chars;  // for in and notIn: sorted, each once
+    bool In(char32_t x) const {
+      if (chars.size() <= 16) {
+        for (const char32_t y : chars) {
+          if (x == y) return true;
+        }
+        return false;
+      }
+      return std::binary_search(chars.begin(), chars.end(), x);
+    }
     bool Fits(char32_t x) const {
       switch (kind) {
         case Kind::any:
@@ -74,15 +84,9 @@ class Condition {
         case Kind::one:
           return x == c;
         case Kind::in:
-          for (const char32_t y : chars) {
-            if (x == y) return true;
-          }
-          return false;
+          return In(x);
         case Kind::notIn:
-          for (const char32_t y : chars) {
-            if (x == y) return false;
-          }
-          return true;
+          return !In(x);
       }
       return false;
     }

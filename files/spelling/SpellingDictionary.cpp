@@ -1,8 +1,11 @@
 #include "files/spelling/SpellingDictionary.h"
 
 #include <algorithm>
+#include <array>
 #include <cerrno>
+#include <cstdint>
 #include <cstring>
+#include <functional>
 #include <string>
 #include <unordered_map>
 #include <unordered_set>
@@ -10,6 +13,7 @@
 
 #include "files/spelling/AffixFile.h"
 #include "files/spelling/FormSet.h"
+#include "files/spelling/Lines.h"
 #include "files/spelling/WholeFile.h"
 #include "files/spelling/WordForms.h"
 #include "text/Unicode.h"
@@ -23,6 +27,19 @@ constexpr int kServeSteps = 1024;
 constexpr std::size_t kServeLines = 65536;
 constexpr std::size_t kServeBytes = std::size_t{256} << 10;
 
+// The spelling library looks up no word of this many bytes or more in UTF-8,
+// nor of this many characters in an 8-bit encoding: longer forms are no
+// words of it.
+constexpr std::size_t kLongestUtf8Word = 300;
+constexpr std::size_t kLongestEightBitWord = 100;
+// Longer lines are no dictionary's: they make no forms.
+constexpr std::size_t kLongestLine = std::size_t{64} << 10;
+
+// How much work a line of `bytes` bytes is, in steps (one an ordinary line).
+int Weight(std::size_t bytes) {
+  return 1 + static_cast<int>(std::min(bytes, kLongestLine) / 256);
+}
+
 // One line of the dictionary file: the word, and its flags.
 struct Entry {
   std::string_view word;   // as written, "\/" for a slash
@@ -35,6 +52,11 @@ struct Entry {
 // the word ends there, and its flags start after its first slash that is
 // not escaped.
 Entry SplitLine(std::string_view line) {
+  // A line that begins with a slash is a comment in some dictionaries
+  // (it_IT's "/ Copyright ..."). The spelling library reads it as the word
+  // "/" with the flags after its second byte, and so accepts such forms as
+  // "pre/" or "cinquemila/": none is a word anyone types, so it makes none.
+  if (!line.empty() && line[0] == '/') return {};
   std::size_t end = line.find('\t');
   for (std::size_t colon = line.find(':'); colon != std::string_view::npos && colon < end;
        colon = line.find(':', colon + 1)) {
@@ -70,21 +92,62 @@ bool IsCountLine(std::string_view line) {
   return true;
 }
 
-// The lines of the dictionary after its count.
+// The lines of the dictionary after its count; `serve` as for Lines.
 template <typename Each>
-bool ForEachLine(std::string_view text, Each&& each) {
-  if (text.substr(0, 3) == "\xEF\xBB\xBF") text.remove_prefix(3);
+bool ForEachLine(std::string_view text, std::function<bool()> serve, Each&& each) {
+  Lines lines(text, std::move(serve));
   bool first = true;
-  while (!text.empty()) {
-    const std::size_t end = std::min(text.find('\n'), text.size());
-    std::string_view line = text.substr(0, end);
-    text.remove_prefix(std::min(end + 1, text.size()));
-    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+  for (std::string_view line; lines.Next(line);) {
     if (first) {
       first = false;
       if (IsCountLine(line)) continue;
     }
     if (!each(line)) return false;
+  }
+  return !lines.Stopped();
+}
+
+// Whether `form` is in normal form C already, as every character of it is
+// one that normal form C leaves alone and never joins to the one before; so
+// is then any text made of its pieces. A form that is not UTF-8 is left as
+// it is, for the receiver to refuse.
+bool InNormalFormC(std::string_view form) {
+  // For each byte, the two-byte characters it begins that are not such a
+  // character (bit k: the one whose second byte ends in k), worked out once;
+  // every longer lead byte has them all, and is decoded. Other bytes (ASCII,
+  // continuations) begin none.
+  static const std::array<std::uint64_t, 256> changes = [] {
+    std::array<std::uint64_t, 256> bits{};
+    for (unsigned b = 0xC2; b <= 0xDF; ++b) {
+      for (unsigned k = 0; k < 64; ++k) {
+        const char32_t c = (char32_t{b & 0x1Fu} << 6) | k;
+        if (!text::HasNfcBoundaryBefore(c)) bits[b] |= std::uint64_t{1} << k;
+      }
+    }
+    for (unsigned b = 0xE0; b <= 0xFF; ++b) bits[b] = ~std::uint64_t{0};
+    return bits;
+  }();
+  const char* p = form.data();
+  const char* end = p + form.size();
+  while (p < end) {
+    const auto b = static_cast<unsigned char>(*p);
+    const std::uint64_t bits = changes[b];
+    if (bits == 0) {
+      ++p;
+      continue;
+    }
+    if (b < 0xE0) {
+      const auto second = static_cast<unsigned char>(end - p >= 2 ? p[1] : 0);
+      if ((second & 0xC0) != 0x80) return true;
+      if ((bits >> (second & 0x3F) & 1) != 0) return false;
+      p += 2;
+      continue;
+    }
+    std::size_t length;
+    const char32_t c = text::NextChar(p, end, length);
+    if (c == text::kNotUtf8) return true;
+    if (!text::HasNfcBoundaryBefore(c)) return false;
+    p += length;
   }
   return true;
 }
@@ -96,16 +159,35 @@ struct TransparentHash {
 
 class Reading final : public FormSink {
  public:
-  Reading(const AffixRules& rules, FormReceiver& to) : rules_(rules), to_(to), forms_(rules) {}
+  Reading(const AffixRules& rules, FormReceiver& to)
+      : rules_(rules), to_(to), forms_(rules, [&to] { return to.Serve(); }) {
+    // An 8-bit encoding whose every character normal form C leaves alone
+    // (most) makes stems that need no look.
+    if (!rules_.charset.IsUtf8()) {
+      charsetMayCompose_ = false;
+      std::string c;
+      for (int b = 0x80; b < 0x100; ++b) {
+        const char byte = static_cast<char>(b);
+        c.clear();
+        rules_.charset.AppendUtf8(c, std::string_view(&byte, 1));
+        charsetMayCompose_ = charsetMayCompose_ || !InNormalFormC(c);
+      }
+    }
+    for (const AffixRule& rule : rules_.rules) {
+      affixesMayCompose_ = affixesMayCompose_ || !InNormalFormC(rule.append);
+      longestStrip_ = std::max(longestStrip_, rule.strip.size());
+    }
+  }
 
   // Hands out the forms of the dictionary `text`; false when stopped.
   bool Read(std::string_view text) {
+    if (forms_.Stopped()) return false;
     set_ = FormSet(text.size() / 3);
     if (!Order(text)) return false;
     if (MayBlock() && !FindBlocked()) return false;
     const auto entry = [this](std::uint32_t ordinal) {
       Make(ordinal);
-      return Step();
+      return Step(lines_[ordinal].Weight());
     };
     if (order_.empty()) {
       for (std::uint32_t i = 0; i < lines_.size(); ++i) {
@@ -132,6 +214,23 @@ class Reading final : public FormSink {
     if (!Step()) return;
     if (rules_.conversion.Changes(form)) return;
     if (!forbiddenForms_.empty() && forbiddenForms_.find(form) != forbiddenForms_.end()) return;
+    bool mayCompose = stemMayCompose_ || affixesMayCompose_;
+    // As a user types it: a ligature spelled out (OCONV), when the library
+    // takes what is typed back to this form (ICONV).
+    if (!rules_.output.Empty() && rules_.output.Convert(form, typed_) &&
+        rules_.input.Convert(typed_, typedBack_) && typedBack_ == form) {
+      form = typed_;
+      mayCompose = true;
+    }
+    if (TooLong(form, longestWord_)) return;
+    // Two spellings of one word in normal form C (a letter composed and
+    // decomposed, the ohm sign and omega) are one form: compared composed. A
+    // form made of a stem and affixes whose every character normal form C
+    // leaves alone is in it already (InNormalFormC).
+    if (mayCompose && !InNormalFormC(form)) {
+      composed_ = text::ToNfc(form);
+      form = composed_;
+    }
     const std::uint64_t hash = FormSet::Hash(form);
     set_.Prefetch(hash);
     const std::size_t at = pendingChars_.size();
@@ -168,6 +267,8 @@ class Reading final : public FormSink {
   void Make(std::uint32_t ordinal) {
     const Entry entry = lines_[ordinal].Get();
     if (entry.word.empty() || !Stem(entry)) return;
+    // A stem so long that no affix makes a form of it short enough.
+    if (TooLong(stem_, longestWord_ + 2 * longestStrip_)) return;
     rules_.ReadFlagField(entry.flags, flags_);
     const bool refused = rules_.Refused(flags_) || rules_.OnlyInCompound(flags_);
     barred_.always.clear();
@@ -177,6 +278,7 @@ class Reading final : public FormSink {
       if (it != blocked_.end()) Bar(it->second, ordinal);
     }
     const bool alone = !refused && !rules_.NeedsAffix(flags_);
+    stemMayCompose_ = charsetMayCompose_ && !InNormalFormC(stem_);
     forms_.Make(stem_, flags_, alone, !refused, barred_, *this);
     Flush();
   }
@@ -188,26 +290,34 @@ class Reading final : public FormSink {
   // dictionary keeps them and need not be moved when it is made; a file
   // whose words are grouped so already is taken as it is (order_ empty).
   bool Order(std::string_view text) {
-    // Room for every line at once, so that no growing copies them. Counting
-    // them is the first touch of the file's pages: a slice at a time.
+    // Room for every line at once, so that no growing copies them: a file's
+    // lines end all at LF, all at CR LF or all at CR, nearly always (and a
+    // few more lines than room costs only a copy). Counted a slice at a
+    // time, serving the window between.
     std::size_t count = 1;
-    for (std::size_t at = 0; at < text.size(); at += kServeBytes) {
-      const std::string_view slice = text.substr(at, kServeBytes);
-      count += static_cast<std::size_t>(std::count(slice.begin(), slice.end(), '\n'));
-      if (!ServeNow()) return false;
+    for (const char end : {'\n', '\r'}) {
+      for (std::size_t at = 0; at < text.size(); at += kServeBytes) {
+        const std::string_view slice = text.substr(at, kServeBytes);
+        count += static_cast<std::size_t>(std::count(slice.begin(), slice.end(), end));
+        if (!ServeNow()) return false;
+      }
+      // Lines at CR alone are counted only where none ends at LF.
+      if (count > 1) break;
     }
     lines_.reserve(count);
     std::vector<char32_t> firsts;
     firsts.reserve(count);
     bool grouped = true;
-    const bool read = ForEachLine(text, [&](std::string_view line) {
-      const Entry entry = SplitLine(line);
-      const char32_t first = FirstChar(entry);
-      grouped = grouped && (firsts.empty() || first >= firsts.back());
-      lines_.push_back(Line::Of(entry));
-      firsts.push_back(first);
-      return Step();
-    });
+    const bool read = ForEachLine(
+        text, [this] { return ServeNow(); },
+        [&](std::string_view line) {
+          const Entry entry = line.size() > kLongestLine ? Entry{} : SplitLine(line);
+          const char32_t first = FirstChar(entry);
+          grouped = grouped && (firsts.empty() || first >= firsts.back());
+          lines_.push_back(Line::Of(entry));
+          firsts.push_back(first);
+          return Step(Weight(line.size()));
+        });
     if (!read || grouped) return read;
     // A counting sort: the characters are few, the lines many.
     std::unordered_map<char32_t, std::uint32_t> next;
@@ -270,10 +380,18 @@ class Reading final : public FormSink {
     std::sort(barred_.alone.begin(), barred_.alone.end());
   }
 
+  // Whether `utf8` has `most` characters or more in the dictionary's own
+  // encoding (bytes of UTF-8, or characters of an 8-bit one).
+  bool TooLong(std::string_view utf8, std::size_t most) const {
+    return utf8.size() >= most && (rules_.charset.IsUtf8() || text::CountChars(utf8) >= most);
+  }
+
   // Serves the window when enough work was done since the last time.
-  bool Step() {
+  // `weight` steps at once: a long line is the work of many.
+  bool Step(int weight = 1) {
     if (stopped_) return false;
-    if (++steps_ < kServeSteps) return true;
+    steps_ += weight;
+    if (steps_ < kServeSteps) return true;
     return ServeNow();
   }
   bool ServeNow() {
@@ -292,6 +410,9 @@ class Reading final : public FormSink {
   bool Stem(const Entry& entry) {
     stem_.clear();
     rules_.charset.AppendUtf8(stem_, entry.word);
+    // The spelling library ends a word at a NUL byte (it keeps words as C
+    // strings), and the word's flags still count.
+    stem_.resize(std::min(stem_.find('\0'), stem_.size()));
     if (entry.escaped) {
       for (std::size_t at = stem_.find("\\/"); at != std::string::npos;
            at = stem_.find("\\/", at + 1)) {
@@ -316,7 +437,7 @@ class Reading final : public FormSink {
           if (forbidden) forbiddenForms_.insert(stem_);
         }
       }
-      if (!Step()) return false;
+      if (!Step(lines_[ordinal].Weight())) return false;
     }
     return true;
   }
@@ -345,6 +466,7 @@ class Reading final : public FormSink {
       return {e.word.data(), static_cast<std::uint32_t>(e.word.size()),
               static_cast<std::uint32_t>(e.flags.size()), e.escaped};
     }
+    int Weight() const { return spelling::Weight(wordSize + flagsSize); }
     Entry Get() const {
       Entry e;
       e.word = {word, wordSize};
@@ -357,6 +479,15 @@ class Reading final : public FormSink {
   std::vector<Line> lines_;           // the entries, in the file's order
   std::vector<std::uint32_t> order_;  // the order to take them in (Order)
   std::string stem_;
+  std::string composed_;           // a form put in normal form C
+  std::string typed_, typedBack_;  // a form as typed, and what the library makes of that
+  // Whether the stem, or any affix, has a character normal form C may change.
+  bool stemMayCompose_ = false;
+  bool affixesMayCompose_ = false;
+  bool charsetMayCompose_ = true;  // the dictionary's encoding has such a character
+  std::size_t longestStrip_ = 0;   // bytes, of any rule
+  const std::size_t longestWord_ =
+      rules_.charset.IsUtf8() ? kLongestUtf8Word : kLongestEightBitWord;
   std::vector<Flag> flags_;
   WordForms::Barred barred_;  // classes the entry makes no forms with
   int steps_ = 0;
@@ -387,14 +518,24 @@ SpellingRead ReadSpellingDictionaryText(std::string_view affBytes, std::string_v
 SpellingRead ReadSpellingDictionary(const std::string& dicPath, const std::string& affPath,
                                     FormReceiver& to) {
   SpellingRead read;
-  const WholeFile aff(affPath);
+  const auto serve = [&to] { return to.Serve(); };
+  const WholeFile aff(affPath, serve);
+  if (aff.Stopped()) {
+    read.outcome = SpellingRead::Outcome::stopped;
+    return read;
+  }
   if (aff.Error() != 0) {
-    read.outcome = aff.Error() == ENOENT ? SpellingRead::Outcome::affixMissing
-                                         : SpellingRead::Outcome::affixUnreadable;
+    read.outcome = aff.Changed()           ? SpellingRead::Outcome::affixChanged
+                   : aff.Error() == ENOENT ? SpellingRead::Outcome::affixMissing
+                                           : SpellingRead::Outcome::affixUnreadable;
     read.reason = aff.Reason();
     return read;
   }
-  const WholeFile dic(dicPath);
+  const WholeFile dic(dicPath, serve);
+  if (dic.Stopped()) {
+    read.outcome = SpellingRead::Outcome::stopped;
+    return read;
+  }
   if (dic.Error() != 0) {
     read.outcome = SpellingRead::Outcome::dictionaryUnreadable;
     read.reason = dic.Reason();

@@ -10,16 +10,18 @@
 // SpellingDictionary: reads a spelling dictionary, NAME.dic with NAME.aff
 // beside it (the format of the spelling library most Linux desktops share),
 // as the list of the word forms it accepts on their own: each dictionary
-// word and the forms its affix rules make of it (WordForms), each form once.
+// word and the forms its affix rules make of it (WordForms), each form once
+// in Unicode's normal form C (two spellings of one form count once), and as
+// a user types it (a ligature the OCONV table spells out, spelled out).
 //
 // Left out, as the spelling library refuses them: forbidden words
 // (FORBIDDENWORD), words and forms only for compounds (ONLYINCOMPOUND),
 // words that only take affixes (NEEDAFFIX) on their own, forms the ICONV
 // table would change, and warned words under FORBIDWARN. Compounds are not
-// made. The forms go to a FormReceiver as UTF-8, grouped by their first
-// character as far as the rules allow; what a word is (the program's word
-// rule) is the receiver's to judge, and it keeps the forms it takes. It
-// knows nothing of the window.
+// made. The forms go to a FormReceiver as UTF-8 in normal form C, grouped
+// by their first character as far as the rules allow; what a word is (the
+// program's word rule) is the receiver's to judge, and it keeps the forms it
+// takes. It knows nothing of the window.
 namespace spelling {
 
 // The affix file that makes a pair with `path`: NAME.aff for NAME.dic, and
@@ -52,7 +54,8 @@ struct SpellingRead {
     stopped,              // the receiver ended it: the forms so far were handed out
     affixMissing,         // no NAME.aff: nothing handed out
     affixUnreadable,      // NAME.aff could not be read: nothing handed out
-    dictionaryUnreadable  // NAME.dic could not be read (whole)
+    affixChanged,         // NAME.aff changed while it was read: nothing handed out
+    dictionaryUnreadable  // NAME.dic could not be read (whole), or changed while it was
   };
   Outcome outcome = Outcome::read;
   std::string reason;  // why a file could not be read

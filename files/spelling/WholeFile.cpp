@@ -1,16 +1,27 @@
 #include "files/spelling/WholeFile.h"
 
 #include <fcntl.h>
-#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 
 namespace spelling {
+namespace {
 
-WholeFile::WholeFile(const std::string& path) {
+// Bytes read between two calls of serve.
+constexpr std::size_t kBlock = std::size_t{256} << 10;
+
+bool SameFile(const struct stat& a, const struct stat& b) {
+  return a.st_size == b.st_size && a.st_mtim.tv_sec == b.st_mtim.tv_sec &&
+         a.st_mtim.tv_nsec == b.st_mtim.tv_nsec;
+}
+
+}  // namespace
+
+WholeFile::WholeFile(const std::string& path, const std::function<bool()>& serve) {
   const auto fail = [this](int error, const char* reason = nullptr) {
     error_ = error;
     reason_ = reason != nullptr ? reason : std::strerror(error);
@@ -21,32 +32,44 @@ WholeFile::WholeFile(const std::string& path) {
     fail(errno);
     return;
   }
-  struct stat st {};
-  if (fstat(fd, &st) != 0) {
+  struct stat before {};
+  if (fstat(fd, &before) != 0) {
     fail(errno);
-  } else if (S_ISDIR(st.st_mode)) {
+  } else if (S_ISDIR(before.st_mode)) {
     fail(EISDIR);
-  } else if (!S_ISREG(st.st_mode)) {
+  } else if (!S_ISREG(before.st_mode)) {
     fail(EINVAL, "it is not a regular file");
-  } else if (st.st_size > 0) {
-    void* p = mmap(nullptr, static_cast<std::size_t>(st.st_size), PROT_READ, MAP_PRIVATE, fd, 0);
-    if (p == MAP_FAILED) {
-      fail(errno);
-    } else {
-      data_ = static_cast<const char*>(p);
-      size_ = static_cast<std::size_t>(st.st_size);
-      mapped_ = true;
-      // A file that cannot be read fails here rather than with a signal
-      // later: its first page is asked for now.
-      char first;
-      if (pread(fd, &first, 1, 0) < 0) fail(errno);
+  } else {
+    const auto expected = static_cast<std::size_t>(before.st_size);
+    // One byte more than the file had: a file that grew shows as changed.
+    const std::size_t room = expected + 1;
+    data_ = std::make_unique_for_overwrite<char[]>(room);
+    while (size_ < room) {
+      const ssize_t n = read(fd, data_.get() + size_, std::min(kBlock, room - size_));
+      if (n < 0 && errno == EINTR) continue;
+      if (n < 0) {
+        fail(errno);
+        break;
+      }
+      if (n == 0) break;
+      size_ += static_cast<std::size_t>(n);
+      if (size_ < expected && !serve()) {
+        stopped_ = true;
+        break;
+      }
+    }
+    struct stat after {};
+    if (error_ == 0 && !stopped_ &&
+        (size_ != expected || fstat(fd, &after) != 0 || !SameFile(before, after))) {
+      changed_ = true;
+      fail(EIO, "it changed while it was read");
     }
   }
   close(fd);
-}
-
-WholeFile::~WholeFile() {
-  if (mapped_) munmap(const_cast<char*>(data_), size_);
+  if (error_ != 0 || stopped_) {
+    data_.reset();
+    size_ = 0;
+  }
 }
 
 }  // namespace spelling

@@ -21,6 +21,11 @@ std::uint64_t Packed(char32_t c) {
   return c == Condition::Edge::kPast || c >= kAny ? kAny - 1 : c;
 }
 
+// Keys of rules filed between two calls of serve.
+constexpr std::size_t kKeysPerServe = 4096;
+// The most characters a rule is filed under.
+constexpr std::size_t kMostFiled = 256;
+
 // The characters `rule` allows `k` places in from the edge it works at.
 std::optional<std::u32string> Allowed(const AffixRule& rule, int k) {
   Condition::Edge strip(rule.strip, !rule.prefix);
@@ -46,7 +51,8 @@ void WordForms::Rules::ForEach(Edges& edges, Each&& each) const {
   for (const std::uint32_t i : any) each(i);
 }
 
-WordForms::WordForms(const AffixRules& rules) : rules_(rules) {
+WordForms::WordForms(const AffixRules& rules, const std::function<bool()>& serve) : rules_(rules) {
+  std::size_t keysSinceServed = 0;
   for (const auto& [flag, classes] : rules.byFlag) {
     for (const bool prefixes : {true, false}) {
       const std::vector<std::uint32_t>& indices = prefixes ? classes.prefixes : classes.suffixes;
@@ -58,7 +64,9 @@ WordForms::WordForms(const AffixRules& rules) : rules_(rules) {
       for (const std::uint32_t i : indices) {
         const AffixRule& rule = rules.rules[i];
         const std::optional<std::u32string> first = Allowed(rule, 0);
-        if (!first) {
+        // A rule that allows a great many characters is looked at for every
+        // word, rather than filed under each of them.
+        if (!first || first->size() > kMostFiled) {
           filed.any.push_back(i);
           continue;
         }
@@ -90,8 +98,17 @@ WordForms::WordForms(const AffixRules& rules) : rules_(rules) {
           std::vector<std::uint32_t>& at = byChars[key];
           if (at.empty() || at.back() != i) at.push_back(i);
         }
+        keysSinceServed += filedUnder.size();
+        if (keysSinceServed >= kKeysPerServe && serve) {
+          keysSinceServed = 0;
+          if (!serve()) {
+            stopped_ = true;
+            return;
+          }
+        }
       }
-      filed.byChars.assign(byChars.begin(), byChars.end());
+      filed.byChars.reserve(byChars.size());
+      for (auto& [key, at] : byChars) filed.byChars.emplace_back(key, std::move(at));
     }
   }
   innerNext_.resize(rules.rules.size());

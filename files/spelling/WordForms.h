@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -35,7 +36,12 @@ class FormSink {
 
 class WordForms {
  public:
-  explicit WordForms(const AffixRules& rules);
+  // Files the rules of `rules` for Make. `serve`, if given, is called every
+  // few tens of thousands of rules' keys filed (a window's events); when it
+  // returns false the filing stops there, Stopped() says so, and no form
+  // should be asked for.
+  explicit WordForms(const AffixRules& rules, const std::function<bool()>& serve = {});
+  bool Stopped() const { return stopped_; }
 
   // Classes a word's other entries keep from its forms (SpellingDictionary):
   // `always` from every form, `alone` from forms with only a one-level affix.
@@ -104,6 +110,7 @@ class WordForms {
   std::vector<const Rules*> outerOfWord_;
   std::vector<const Rules*> combining_;  // WithOuter's classes
   std::string w1_, w2_, outer_;
+  bool stopped_ = false;
 };
 
 }  // namespace spelling

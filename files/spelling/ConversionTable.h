@@ -1,0 +1,39 @@
+#pragma once
+
+#include <array>
+#include <string>
+#include <string_view>
+#include <vector>
+
+// ConversionTable: an affix file's ICONV or OCONV table, applied to a word
+// as the spelling library applies it: from the word's start, at each place
+// the longest pattern that fits there is replaced and the reading goes on
+// after it. A pattern with "_" first fits only at the start of the word,
+// with "_" last only at its end. It does not read the file (AffixFile does)
+// nor decide which tables are used for what (SpellingDictionary does).
+namespace spelling {
+
+class ConversionTable {
+ public:
+  // Adds the pair `from` -> `to` (UTF-8, `from` with its "_" marks).
+  void Add(std::string_view from, std::string_view to);
+  bool Empty() const { return patterns_.empty(); }
+  // `word` converted, into `out`; false, leaving `out` as it was, when the
+  // table changes nothing in it.
+  bool Convert(std::string_view word, std::string& out) const;
+
+ private:
+  // A pattern and what it becomes where it fits anywhere, at the start, at
+  // the end, and as the whole word; empty where the table says nothing.
+  struct Pattern {
+    std::string text;
+    std::array<std::string, 4> to;
+  };
+  // The longest pattern that `rest` begins with, or null.
+  const Pattern* Longest(std::string_view rest) const;
+
+  std::vector<Pattern> patterns_;
+  std::array<bool, 256> firstByte_{};  // bytes that begin a pattern
+};
+
+}  // namespace spelling
