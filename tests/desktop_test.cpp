@@ -586,7 +586,13 @@ TEST_F(DesktopTest, OneEnterTakesATypedPathInFreshProcessesOnABusyMachine) {
 // words it finds saved. The dialog's completion may cut the box to the file's
 // name meanwhile; the typed path is chosen all the same.
 TEST_F(DesktopTest, EveryFirstOpeningTakesATypedPathInFiftyFreshProcesses) {
+#if defined(__SANITIZE_ADDRESS__)
+  // Under the sanitizers each process is checked as it runs; fifty of them
+  // would add only minutes.
+  constexpr int kProcesses = 5;
+#else
   constexpr int kProcesses = 50;
+#endif
   constexpr int kFast = 8;  // ms a key
   constexpr std::chrono::milliseconds kPause{100};
   const std::vector<std::string> words = {"enlist", "listen"};
