@@ -55,7 +55,15 @@ class LineReader;
 //   window closed    Unload: releases the lists and ends the program; never returns
 class frmMain final : public Events {
  public:
-  explicit frmMain(Host& host);
+  // Of a spelling dictionary whose affix rules make more word forms than
+  // this, the load keeps every word of the dictionary itself but only as
+  // many of the other forms (search/LoadSpellingDictionary.cpp): forms cost
+  // about 100 bytes each at the load's peak, so this many keep it near 2 GB,
+  // where the largest pair read whole (it_IT) needs 24 million. Hungarian's
+  // rules make 142 million.
+  static constexpr std::int32_t kMostSpellingForms = 20'000'000;
+
+  explicit frmMain(Host& host, std::int32_t mostSpellingForms = kMostSpellingForms);
 
   // --- event bindings ----------------------------------------------------
   void Click(Control c) override;
@@ -147,6 +155,7 @@ class frmMain final : public Events {
   void ShowIdleFooter();
 
   Host& host_;
+  const std::int32_t mostSpellingForms_;
   bool searching_ = false;
   // The clock when the running search started, to the fraction of a second,
   // for the footer's line at its end.

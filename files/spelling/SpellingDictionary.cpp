@@ -185,6 +185,9 @@ class Reading final : public FormSink {
     return ServeNow();
   }
 
+  // Whether some entry made only its word, as the receiver wanted (StemsOnly).
+  bool Capped() const { return capped_; }
+
   // A form of the entry being made: kept for Flush, unless the spelling
   // library would not take it as it is.
   void Form(std::string_view form) override {
@@ -255,8 +258,13 @@ class Reading final : public FormSink {
       if (it != blocked_.end()) Bar(it->second, ordinal);
     }
     const bool alone = !refused && !rules_.NeedsAffix(flags_);
+    bool affixed = !refused;
+    if (affixed && !flags_.empty() && to_.StemsOnly()) {
+      affixed = false;
+      capped_ = true;
+    }
     stemMayCompose_ = !InNormalFormC(stem_);
-    forms_.Make(stem_, flags_, alone, !refused, barred_, *this);
+    forms_.Make(stem_, flags_, alone, affixed, barred_, *this);
     Flush();
   }
 
@@ -468,6 +476,7 @@ class Reading final : public FormSink {
   WordForms::Barred barred_;  // classes the entry makes no forms with
   int steps_ = 0;
   bool stopped_ = false;
+  bool capped_ = false;
 };
 
 }  // namespace
@@ -487,7 +496,16 @@ SpellingRead ReadSpellingDictionaryText(std::string_view affBytes, std::string_v
   const AffixRules rules = ReadAffixFile(
       affBytes, [&to] { return to.Serve(); }, stopped);
   read.problems = rules.problems;
-  if (stopped || !Reading(rules, to).Read(dicBytes)) read.outcome = SpellingRead::Outcome::stopped;
+  if (stopped) {
+    read.outcome = SpellingRead::Outcome::stopped;
+    return read;
+  }
+  Reading reading(rules, to);
+  if (!reading.Read(dicBytes)) {
+    read.outcome = SpellingRead::Outcome::stopped;
+  } else if (reading.Capped()) {
+    read.outcome = SpellingRead::Outcome::capped;
+  }
   return read;
 }
 
