@@ -191,7 +191,7 @@ class Reading final : public FormSink {
   // A form of the entry being made: kept for Flush, unless the spelling
   // library would not take it as it is.
   void Form(std::string_view form) override {
-    if (!Step()) return;
+    if (!Step() || !wanted_) return;
     if (rules_.conversion.Changes(form)) return;
     if (!forbiddenForms_.empty() && forbiddenForms_.find(form) != forbiddenForms_.end()) return;
     bool mayCompose = stemMayCompose_ || affixesMayCompose_;
@@ -231,6 +231,11 @@ class Reading final : public FormSink {
       if (stopped_) break;
       const std::string_view form(pendingChars_.data() + p.at, p.size);
       if (set_.Find(form, p.hash, kept) != FormSet::kNone) continue;
+      if (affixing_ && to_.StemsOnly()) {
+        wanted_ = false;
+        capped_ = true;
+        break;
+      }
       const std::uint32_t number = to_.Form(form);
       if (number == FormReceiver::kStop) {
         stopped_ = true;
@@ -258,14 +263,22 @@ class Reading final : public FormSink {
       if (it != blocked_.end()) Bar(it->second, ordinal);
     }
     const bool alone = !refused && !rules_.NeedsAffix(flags_);
-    bool affixed = !refused;
-    if (affixed && !flags_.empty() && to_.StemsOnly()) {
-      affixed = false;
-      capped_ = true;
-    }
     stemMayCompose_ = !InNormalFormC(stem_);
-    forms_.Make(stem_, flags_, alone, affixed, barred_, *this);
+    // The word itself first, handed out however many forms the receiver
+    // holds; then its affixed forms while it wants them (StemsOnly), which
+    // one word of some pairs makes millions of.
+    wanted_ = true;
+    forms_.Make(stem_, flags_, alone, false, barred_, *this);
     Flush();
+    if (refused || flags_.empty()) return;
+    if (to_.StemsOnly()) {
+      capped_ = true;
+      return;
+    }
+    affixing_ = true;
+    forms_.Make(stem_, flags_, false, true, barred_, *this);
+    Flush();
+    affixing_ = false;
   }
 
   // Finds the lines, and the order to take them in: by the first character
@@ -476,6 +489,10 @@ class Reading final : public FormSink {
   WordForms::Barred barred_;  // classes the entry makes no forms with
   int steps_ = 0;
   bool stopped_ = false;
+  // Whether affixed forms are being made, and whether the receiver still
+  // wants the entry's forms; whether it ever did not (Capped).
+  bool affixing_ = false;
+  bool wanted_ = true;
   bool capped_ = false;
 };
 

@@ -44,9 +44,10 @@ class FormReceiver {
   // Called every few thousand steps of work (lines read, forms made), so
   // that a window can serve its events; returning false ends the reading.
   virtual bool Serve() = 0;
-  // Asked before each dictionary entry: true when the receiver holds as many
-  // forms as it means to, and wants of each entry from now on only its word
-  // itself (when that is a word on its own), not the forms its affixes make.
+  // True when the receiver holds as many forms as it means to, and wants
+  // from now on only the dictionary's words themselves (each when it is a
+  // word on its own), not the forms their affixes make. Asked before each
+  // such form is handed out.
   virtual bool StemsOnly() const { return false; }
 
  protected:
