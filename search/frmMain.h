@@ -55,13 +55,14 @@ class LineReader;
 //   window closed    Unload: releases the lists and ends the program; never returns
 class frmMain final : public Events {
  public:
-  // Of a spelling dictionary whose affix rules make more word forms than
-  // this, the load keeps every word of the dictionary itself but only as
-  // many of the other forms (search/LoadSpellingDictionary.cpp): forms cost
-  // about 100 bytes each at the load's peak, so this many keep it near 2 GB,
-  // where the largest pair read whole (it_IT) needs 24 million. Hungarian's
-  // rules make 142 million.
-  static constexpr std::int32_t kMostSpellingForms = 20'000'000;
+  // Once a spelling dictionary's load holds this many words, it keeps only
+  // the dictionary's own words from then on, not the forms their affixes
+  // make (search/LoadSpellingDictionary.cpp), so that a pair whose rules make
+  // more (Hungarian's 142 million) ends with its words rather than out of
+  // memory. Enough for the largest pair that fits whole (Italian, 24
+  // million); at about 80 bytes a form at the load's peak, near 2 GB
+  // (docs/PERFORMANCE.md).
+  static constexpr std::int32_t kMostSpellingForms = 25'000'000;
 
   explicit frmMain(Host& host, std::int32_t mostSpellingForms = kMostSpellingForms);
 
