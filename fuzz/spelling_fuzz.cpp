@@ -22,6 +22,9 @@
 namespace {
 
 constexpr std::uint32_t kMostForms = 200000;
+// Past this many words the receiver wants only the dictionary's own words,
+// as a load past its limit does.
+constexpr std::int32_t kStemsOnlyAfter = 1000;
 
 void Check(bool ok, const char* what) {
   if (!ok) {
@@ -52,6 +55,7 @@ class Receiver final : public spelling::FormReceiver {
     sinceServed_ = 0;
     return true;
   }
+  bool StemsOnly() const override { return words_.Count() >= kStemsOnlyAfter; }
 
  private:
   DictionaryBuilder words_;

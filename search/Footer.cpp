@@ -64,12 +64,19 @@ std::string NoneKept(bool forms) {
 }
 
 std::string WithAffixFile(std::string_view affixPath, int skipped, int firstLine,
-                          std::string_view why) {
+                          std::string_view why, std::int32_t cappedAt) {
   std::string line = " and " + std::string(FileName(affixPath));
-  if (skipped == 0) return line;
-  line += ", whose line " + std::to_string(firstLine);
-  if (skipped > 1) line += " and " + std::to_string(skipped - 1) + " more";
-  return line + (skipped > 1 ? " were" : " was") + " skipped: " + std::string(why);
+  if (skipped != 0) {
+    line += ", whose line " + std::to_string(firstLine);
+    if (skipped > 1) line += " and " + std::to_string(skipped - 1) + " more";
+    line += (skipped > 1 ? " were" : " was") + std::string(" skipped: ") + std::string(why);
+  }
+  // Last, as the middle of a long line is what the window elides.
+  if (cappedAt != 0) {
+    line += (skipped != 0 ? "; " : ", ") + std::string("its stems and the first ") +
+            std::to_string(cappedAt) + " forms";
+  }
+  return line;
 }
 
 std::string WithoutAffixFile(std::string_view affixPath, std::string_view reason) {

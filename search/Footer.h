@@ -38,10 +38,12 @@ std::string ReadAs(std::string_view codePage);
 std::string NoneKept(bool forms);
 // What a spelling dictionary's load (NAME.dic) adds after Loaded: read with
 // its affix file, whose first unreadable line (of `skipped`) is named with
-// why it was passed over; or read as a plain list, the affix file missing
-// (`reason` empty) or unreadable.
+// why it was passed over, and which made so many forms that only the first
+// `cappedAt` were kept beside the dictionary's own words (0: all were); or
+// read as a plain list, the affix file missing (`reason` empty) or
+// unreadable.
 std::string WithAffixFile(std::string_view affixPath, int skipped, int firstLine,
-                          std::string_view why);
+                          std::string_view why, std::int32_t cappedAt = 0);
 std::string WithoutAffixFile(std::string_view affixPath, std::string_view reason);
 // The found words written to a file.
 std::string Saved(std::string_view filePath, std::int32_t words);

@@ -9,17 +9,21 @@
 // A spelling dictionary's side of the Load Dictionary command: NAME.dic with
 // NAME.aff beside it loads as the forms the pair accepts, each through the
 // same word rule as a plain list's line, with the same live count every 100
-// words and the same Stop. Reading the pair is SpellingDictionary's.
+// words and the same Stop; past a number of words, only the dictionary's
+// words themselves, and the footer says so. Reading the pair is
+// SpellingDictionary's.
 
 namespace {
 
 // Takes the forms into the dictionary being built: counts the words among
 // them, shows the count and serves the window every 100, and serves it in
-// between whenever the reader has worked a while.
+// between whenever the reader has worked a while. Once it holds `most`
+// words, it wants only the dictionary's words themselves.
 class Receiver final : public spelling::FormReceiver {
  public:
-  Receiver(Host& host, DictionaryBuilder& words, const bool& running, std::uint64_t room)
-      : host_(host), words_(words), running_(running), room_(room) {}
+  Receiver(Host& host, DictionaryBuilder& words, const bool& running, std::uint64_t room,
+           std::int32_t most)
+      : host_(host), words_(words), running_(running), room_(room), most_(most) {}
 
   std::uint32_t Form(std::string_view form) override {
     if (room_ != 0) {
@@ -45,6 +49,7 @@ class Receiver final : public spelling::FormReceiver {
     host_.DoEvents();
     return running_;
   }
+  bool StemsOnly() const override { return words_.Count() >= most_; }
 
   bool full = false;
 
@@ -53,6 +58,7 @@ class Receiver final : public spelling::FormReceiver {
   DictionaryBuilder& words_;
   const bool& running_;
   std::uint64_t room_;  // what to reserve before the first form
+  const std::int32_t most_;
 };
 
 // Room for the forms of a dictionary file of `bytes` bytes: several times
@@ -66,7 +72,8 @@ bool frmMain::ReadSpellingDictionary(const std::string& fileName, LineReader& fi
                                      std::string& note) {
   const std::string affixFile = spelling::AffixFileFor(fileName);
   if (affixFile.empty()) return false;
-  Receiver receiver(host_, words, blnRunning, file.SizeHint() * kFormBytesPerFileByte + 1);
+  Receiver receiver(host_, words, blnRunning, file.SizeHint() * kFormBytesPerFileByte + 1,
+                    mostSpellingForms_);
   using Outcome = spelling::SpellingRead::Outcome;
   const spelling::SpellingRead read =
       blnRunning ? spelling::ReadSpellingDictionary(fileName, affixFile, receiver)
@@ -88,6 +95,7 @@ bool frmMain::ReadSpellingDictionary(const std::string& fileName, LineReader& fi
       return true;
     case Outcome::read:
     case Outcome::stopped:
+    case Outcome::capped:
       break;
   }
   if (receiver.full) {
@@ -98,8 +106,9 @@ bool frmMain::ReadSpellingDictionary(const std::string& fileName, LineReader& fi
     return true;
   }
   const int skipped = static_cast<int>(read.problems.size());
-  note = skipped == 0 ? footer::WithAffixFile(affixFile, 0, 0, "")
+  const std::int32_t capped = read.outcome == Outcome::capped ? mostSpellingForms_ : 0;
+  note = skipped == 0 ? footer::WithAffixFile(affixFile, 0, 0, "", capped)
                       : footer::WithAffixFile(affixFile, skipped, read.problems.front().line,
-                                              read.problems.front().what);
+                                              read.problems.front().what, capped);
   return true;
 }

@@ -21,7 +21,8 @@ struct Decimal {
 
 }  // namespace
 
-frmMain::frmMain(Host& host) : host_(host) {
+frmMain::frmMain(Host& host, std::int32_t mostSpellingForms)
+    : host_(host), mostSpellingForms_(mostSpellingForms) {
   host_.Bind(this);
   ShowIdleFooter();
 }

@@ -56,7 +56,16 @@ class LineReader;
 //   window closed    Unload: releases the lists and ends the program; never returns
 class frmMain final : public Events {
  public:
-  explicit frmMain(Host& host);
+  // Once a spelling dictionary's load holds this many words, it keeps only
+  // the dictionary's own words from then on, not the forms their affixes
+  // make (search/LoadSpellingDictionary.cpp), so that a pair whose rules make
+  // more (Hungarian's 142 million) ends with its words rather than out of
+  // memory. Enough for the largest pair that fits whole (Italian, 24
+  // million); at about 80 bytes a form at the load's peak, near 2 GB
+  // (docs/PERFORMANCE.md).
+  static constexpr std::int32_t kMostSpellingForms = 25'000'000;
+
+  explicit frmMain(Host& host, std::int32_t mostSpellingForms = kMostSpellingForms);
 
   // --- event bindings ----------------------------------------------------
   void Click(Control c) override;
@@ -149,6 +158,7 @@ class frmMain final : public Events {
   void ShowIdleFooter();
 
   Host& host_;
+  const std::int32_t mostSpellingForms_;
   bool searching_ = false;
   // The clock when the running search started, to the fraction of a second,
   // for the footer's line at its end.

@@ -39,6 +39,7 @@ class KeepAll final : public spelling::FormReceiver {
     ++served;
     return true;
   }
+  bool StemsOnly() const override { return forms.size() >= most; }
   std::vector<std::string> Sorted() const {
     std::vector<std::string> sorted = forms;
     std::sort(sorted.begin(), sorted.end());
@@ -47,6 +48,7 @@ class KeepAll final : public spelling::FormReceiver {
 
   std::vector<std::string> forms;
   int served = 0;
+  std::size_t most = SIZE_MAX;  // forms after which only the words themselves are wanted
 };
 
 inline std::string Repeat(std::string_view s, int n) {

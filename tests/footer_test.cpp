@@ -55,6 +55,15 @@ TEST(Footer, Lines) {
       {"loaded: forms but no word",
        footer::Loaded("/w/de_names.dic", 0, false) + footer::NoneKept(true),
        "0 words from de_names.dic: no form starts with a lower-case letter"},
+      {"a spelling dictionary whose forms were capped",
+       footer::Loaded("/usr/share/hunspell/hu_HU.dic", 20123456, false) +
+           footer::WithAffixFile("/usr/share/hunspell/hu_HU.aff", 0, 0, "", 20000000),
+       "20123456 words from hu_HU.dic and hu_HU.aff, its stems and the first 20000000 forms"},
+      {"capped, with an affix line skipped",
+       footer::Loaded("/w/x.dic", 300, false) +
+           footer::WithAffixFile("/w/x.aff", 1, 7, "SFX B promises 2 rules and 1 follows", 250),
+       "300 words from x.dic and x.aff, whose line 7 was skipped: SFX B promises 2 rules and 1 "
+       "follows; its stems and the first 250 forms"},
       {"saved", footer::Saved("/home/me/results.txt", 6), "6 words saved in results.txt"},
       {"an eleventh letter refused", footer::TooLong(10), "At most 10 letters"},
       {"capitals found nothing", footer::CaseCounts(), "Case counts: the list is lower case"},

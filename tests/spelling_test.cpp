@@ -309,6 +309,55 @@ TEST(Spelling, BytesOfAnyKindMakeNoTrouble) {
   }
 }
 
+// A pair whose rules make many forms: 100 words a1 ... a100 of ten forms
+// each (the word and nine suffixes), a forbidden word, one that needs an
+// affix, one only for compounds, and two words that stand alone.
+const std::string kManyFormsAff =
+    "SET UTF-8\nFORBIDDENWORD F\nNEEDAFFIX N\nONLYINCOMPOUND C\nSFX A Y 9\n" + [] {
+      std::string rules;
+      for (int i = 1; i <= 9; ++i) rules += "SFX A 0 " + std::string(i, 's') + " .\n";
+      return rules;
+    }();
+const std::string kManyFormsDic = [] {
+  std::string dic = "105\n";
+  for (int i = 1; i <= 100; ++i) dic += "a" + std::to_string(i) + "/A\n";
+  return dic + "zf/AF\nzn/AN\nzc/AC\nzplain\nzword/A\n";
+}();
+
+TEST(Spelling, PastTheReceiversLimitOnlyTheWordsThemselvesAreMade) {
+  struct Row {
+    const char* name;
+    std::size_t most;     // forms after which the receiver wants only words
+    std::size_t affixed;  // forms with a suffix made
+    bool capped;
+  };
+  const Row rows[] = {
+      {"under the limit: every form", 2000, 100 * 9 + 9 + 9, false},
+      {"the limit reached at an entry's end", 250, 25 * 9, true},
+      {"the limit reached inside an entry", 255, 25 * 9 + 4, true},
+      {"a limit of none: only the words", 0, 0, true},
+  };
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.name);
+    KeepAll keep;
+    keep.most = r.most;
+    const spelling::SpellingRead read =
+        spelling::ReadSpellingDictionaryText(kManyFormsAff, kManyFormsDic, keep);
+    EXPECT_EQ(read.outcome, r.capped ? spelling::SpellingRead::Outcome::capped
+                                     : spelling::SpellingRead::Outcome::read);
+    const Words forms = keep.Sorted();
+    Words words = {"zplain", "zword"};
+    for (int i = 1; i <= 100; ++i) words.push_back("a" + std::to_string(i));
+    for (const std::string& w : words) {
+      EXPECT_TRUE(std::binary_search(forms.begin(), forms.end(), w)) << w;
+    }
+    EXPECT_EQ(forms.size() - words.size(), r.affixed);
+    for (const char* refused : {"zf", "zn", "zc", "zfs", "zcs"}) {
+      EXPECT_FALSE(std::binary_search(forms.begin(), forms.end(), refused)) << refused;
+    }
+  }
+}
+
 // --- through the Load Dictionary command -------------------------------------------
 
 // A pair NAME.dic and NAME.aff in `folder`; returns the .dic's path.
@@ -568,6 +617,19 @@ TEST(SpellingLoad, HostilePairsLoadTheRestAndStop) {
     EXPECT_EQ(h.Show(C::Label8).rfind("Stopped: ", 0), 0u) << h.Show(C::Label8);
     EXPECT_FALSE(h.host.Busy());
   }
+}
+
+TEST(SpellingLoad, ManyFormsKeepTheWordsAndTheFirstFormsAndSaySo) {
+  TempFolder folder;
+  const std::string dic = WritePair(folder, "p", kManyFormsAff, kManyFormsDic);
+  MemoryHost host;
+  frmMain form(host, 250);
+  form.LoadDictionary(dic);
+  EXPECT_TRUE(host.errors.empty()) << host.errors.front();
+  // 25 words with their nine forms each, then the other 77 words alone.
+  EXPECT_EQ(form.lngDictWords, 250 + 77);
+  EXPECT_EQ(host.Text(C::Label8),
+            "327 words from p.dic and p.aff, its stems and the first 250 forms");
 }
 
 TEST(SpellingLoad, DictionaryThatCannotBeReadKeepsTheListInUse) {

@@ -1,5 +1,7 @@
 #include "files/spelling/ConversionTable.h"
 
+#include <algorithm>
+
 namespace spelling {
 namespace {
 
@@ -18,27 +20,24 @@ void ConversionTable::Add(std::string_view from, std::string_view to) {
     fit |= kEnd;
   }
   if (from.empty()) return;
-  for (Pattern& p : patterns_) {
-    if (p.text == from) {
-      p.to[fit] = to;
-      return;
-    }
+  auto it = byText_.find(from);
+  if (it == byText_.end()) {
+    it = byText_.emplace(std::string(from), To{}).first;
+    const auto at =
+        std::lower_bound(lengths_.begin(), lengths_.end(), from.size(), std::greater<>());
+    if (at == lengths_.end() || *at != from.size()) lengths_.insert(at, from.size());
+    firstByte_[static_cast<unsigned char>(from.front())] = true;
   }
-  Pattern p{std::string(from), {}};
-  p.to[fit] = to;
-  patterns_.push_back(std::move(p));
-  firstByte_[static_cast<unsigned char>(from.front())] = true;
+  it->second[fit] = to;
 }
 
-const ConversionTable::Pattern* ConversionTable::Longest(std::string_view rest) const {
-  const Pattern* longest = nullptr;
-  for (const Pattern& p : patterns_) {
-    if (rest.substr(0, p.text.size()) == p.text &&
-        (longest == nullptr || p.text.size() > longest->text.size())) {
-      longest = &p;
-    }
+const ConversionTable::Patterns::value_type* ConversionTable::Longest(std::string_view rest) const {
+  for (const std::size_t length : lengths_) {
+    if (length > rest.size()) continue;
+    const auto it = byText_.find(rest.substr(0, length));
+    if (it != byText_.end()) return &*it;
   }
-  return longest;
+  return nullptr;
 }
 
 bool ConversionTable::Convert(std::string_view word, std::string& out) const {
@@ -47,20 +46,21 @@ bool ConversionTable::Convert(std::string_view word, std::string& out) const {
   std::size_t copied = 0;  // word[0, copied) is in `converted`
   for (std::size_t i = 0; i < word.size(); ++i) {
     if (!firstByte_[static_cast<unsigned char>(word[i])]) continue;
-    const Pattern* p = Longest(word.substr(i));
+    const auto* p = Longest(word.substr(i));
     if (p == nullptr) continue;
+    const std::string& text = p->first;
     // As the library does: the most particular fit the pattern has words
     // for, falling back towards "anywhere" (an end fit never to a start one).
     const bool start = i == 0;
     std::size_t fit =
-        i + p->text.size() == word.size() ? (start ? kWhole : kEnd) : (start ? kStart : kAnywhere);
-    while (fit != kAnywhere && p->to[fit].empty()) {
+        i + text.size() == word.size() ? (start ? kWhole : kEnd) : (start ? kStart : kAnywhere);
+    while (fit != kAnywhere && p->second[fit].empty()) {
       fit = fit == kEnd && !start ? kAnywhere : fit - 1;
     }
-    const std::string& to = p->to[fit];
+    const std::string& to = p->second[fit];
     if (to.empty()) continue;
     converted.append(word.substr(copied, i - copied)).append(to);
-    i += p->text.size() - 1;
+    i += text.size() - 1;
     copied = i + 1;
     changed = true;
   }

@@ -208,10 +208,13 @@ class Reading final : public FormSink {
     return ServeNow();
   }
 
+  // Whether some entry made only its word, as the receiver wanted (StemsOnly).
+  bool Capped() const { return capped_; }
+
   // A form of the entry being made: kept for Flush, unless the spelling
   // library would not take it as it is.
   void Form(std::string_view form) override {
-    if (!Step()) return;
+    if (!Step() || !wanted_) return;
     if (rules_.conversion.Changes(form)) return;
     if (!forbiddenForms_.empty() && forbiddenForms_.find(form) != forbiddenForms_.end()) return;
     bool mayCompose = stemMayCompose_ || affixesMayCompose_;
@@ -251,6 +254,11 @@ class Reading final : public FormSink {
       if (stopped_) break;
       const std::string_view form(pendingChars_.data() + p.at, p.size);
       if (set_.Find(form, p.hash, kept) != FormSet::kNone) continue;
+      if (affixing_ && to_.StemsOnly()) {
+        wanted_ = false;
+        capped_ = true;
+        break;
+      }
       const std::uint32_t number = to_.Form(form);
       if (number == FormReceiver::kStop) {
         stopped_ = true;
@@ -279,8 +287,21 @@ class Reading final : public FormSink {
     }
     const bool alone = !refused && !rules_.NeedsAffix(flags_);
     stemMayCompose_ = charsetMayCompose_ && !InNormalFormC(stem_);
-    forms_.Make(stem_, flags_, alone, !refused, barred_, *this);
+    // The word itself first, handed out however many forms the receiver
+    // holds; then its affixed forms while it wants them (StemsOnly), which
+    // one word of some pairs makes millions of.
+    wanted_ = true;
+    forms_.Make(stem_, flags_, alone, false, barred_, *this);
     Flush();
+    if (refused || flags_.empty()) return;
+    if (to_.StemsOnly()) {
+      capped_ = true;
+      return;
+    }
+    affixing_ = true;
+    forms_.Make(stem_, flags_, false, true, barred_, *this);
+    Flush();
+    affixing_ = false;
   }
 
   // Finds the lines, and the order to take them in: by the first character
@@ -492,6 +513,11 @@ class Reading final : public FormSink {
   WordForms::Barred barred_;  // classes the entry makes no forms with
   int steps_ = 0;
   bool stopped_ = false;
+  // Whether affixed forms are being made, and whether the receiver still
+  // wants the entry's forms; whether it ever did not (Capped).
+  bool affixing_ = false;
+  bool wanted_ = true;
+  bool capped_ = false;
 };
 
 }  // namespace
@@ -511,7 +537,16 @@ SpellingRead ReadSpellingDictionaryText(std::string_view affBytes, std::string_v
   const AffixRules rules = ReadAffixFile(
       affBytes, [&to] { return to.Serve(); }, stopped);
   read.problems = rules.problems;
-  if (stopped || !Reading(rules, to).Read(dicBytes)) read.outcome = SpellingRead::Outcome::stopped;
+  if (stopped) {
+    read.outcome = SpellingRead::Outcome::stopped;
+    return read;
+  }
+  Reading reading(rules, to);
+  if (!reading.Read(dicBytes)) {
+    read.outcome = SpellingRead::Outcome::stopped;
+  } else if (reading.Capped()) {
+    read.outcome = SpellingRead::Outcome::capped;
+  }
   return read;
 }
 

@@ -21,7 +21,8 @@
 // made. The forms go to a FormReceiver as UTF-8 in normal form C, grouped
 // by their first character as far as the rules allow; what a word is (the
 // program's word rule) is the receiver's to judge, and it keeps the forms it
-// takes. It knows nothing of the window.
+// takes; one that holds enough wants only the dictionary's words themselves
+// from then on. It knows nothing of the window.
 namespace spelling {
 
 // The affix file that makes a pair with `path`: NAME.aff for NAME.dic, and
@@ -43,6 +44,11 @@ class FormReceiver {
   // Called every few thousand steps of work (lines read, forms made), so
   // that a window can serve its events; returning false ends the reading.
   virtual bool Serve() = 0;
+  // True when the receiver holds as many forms as it means to, and wants
+  // from now on only the dictionary's words themselves (each when it is a
+  // word on its own), not the forms their affixes make. Asked before each
+  // such form is handed out.
+  virtual bool StemsOnly() const { return false; }
 
  protected:
   ~FormReceiver() = default;
@@ -52,6 +58,7 @@ struct SpellingRead {
   enum class Outcome : std::uint8_t {
     read,                 // every form handed out
     stopped,              // the receiver ended it: the forms so far were handed out
+    capped,               // read, but from some entry on only the entries' words (StemsOnly)
     affixMissing,         // no NAME.aff: nothing handed out
     affixUnreadable,      // NAME.aff could not be read: nothing handed out
     affixChanged,         // NAME.aff changed while it was read: nothing handed out
