@@ -564,26 +564,24 @@ TEST(Dictionary, WordRuleKeepsEveryLetterThatIsNoCapital) {
 // A list that is not UTF-8 is read in its own code page, judged from its
 // bytes, and the footer names it.
 TEST(Dictionary, EightBitListsReadInTheirOwnCodePage) {
+  const std::vector<std::string> russian = {"\u043c\u0438\u0440",
+                                            "\u0440\u0438\u043c",
+                                            "\u043c\u0438\u0440\u043e",
+                                            "\u0448\u043a\u043e\u043b\u0430",
+                                            "\u0432\u043e\u0434\u0430",
+                                            "\u0437\u0435\u043c\u043b\u044f",
+                                            "\u043a\u043d\u0438\u0433\u0430",
+                                            "\u043e\u043a\u043d\u043e",
+                                            "\u0433\u043e\u0440\u043e\u0434",
+                                            "\u0440\u044b\u0431\u0430"};
   const struct {
     const char* name;
     const char* written;  // iconv's name for the code page the file is in
     const char* readAs;   // the name the footer gives
     std::vector<std::string> words;
   } rows[] = {
-      {"Russian, Windows-1251",
-       "CP1251",
-       "windows-1251",
-       {"\u043c\u0438\u0440", "\u0440\u0438\u043c", "\u043c\u0438\u0440\u043e",
-        "\u0448\u043a\u043e\u043b\u0430", "\u0432\u043e\u0434\u0430",
-        "\u0437\u0435\u043c\u043b\u044f", "\u043a\u043d\u0438\u0433\u0430",
-        "\u043e\u043a\u043d\u043e", "\u0433\u043e\u0440\u043e\u0434", "\u0440\u044b\u0431\u0430"}},
-      {"Russian, KOI8-R",
-       "KOI8-R",
-       "KOI8-R",
-       {"\u043c\u0438\u0440", "\u0440\u0438\u043c", "\u043c\u0438\u0440\u043e",
-        "\u0448\u043a\u043e\u043b\u0430", "\u0432\u043e\u0434\u0430",
-        "\u0437\u0435\u043c\u043b\u044f", "\u043a\u043d\u0438\u0433\u0430",
-        "\u043e\u043a\u043d\u043e", "\u0433\u043e\u0440\u043e\u0434", "\u0440\u044b\u0431\u0430"}},
+      {"Russian, Windows-1251", "CP1251", "windows-1251", russian},
+      {"Russian, KOI8-R", "KOI8-R", "KOI8-R", russian},
       {"Greek, Windows-1253",
        "CP1253",
        "windows-1253",
