@@ -14,15 +14,25 @@
 
 #include <cstring>
 #include <string>
+#include <string_view>
 
 #include "bench/Floor.h"
 #include "bench/WordFile.h"
 #include "files/PageBuffer.h"
+#include "files/WordList.h"
 #include "files/kernels/LineKernelChoice.h"
 #include "host/MemoryHost.h"
 #include "search/frmMain.h"
 
 namespace {
+
+// Every character of the list's words, back to back as the list keeps them.
+std::string_view AllChars(const WordList& words) {
+  if (words.Count() == 0) return {};
+  const char* first = words(0).data();
+  const std::string_view last = words(words.Count() - 1);
+  return {first, static_cast<std::size_t>(last.data() + last.size() - first)};
+}
 
 void ReadAndSplit(const std::string& name) {
   const int fd = open(name.c_str(), O_RDONLY | O_CLOEXEC);
@@ -107,7 +117,7 @@ void BM_Load(benchmark::State& state) {
                           form.dictKeys.capacity() * sizeof(form.dictKeys[0])) /
       words;
   state.counters["overhead_per_word"] =
-      static_cast<double>(form.strDict.CapacityBytes() - form.strDict.Chars().size() +
+      static_cast<double>(form.strDict.CapacityBytes() - AllChars(form.strDict).size() +
                           form.dictKeys.capacity() * sizeof(form.dictKeys[0])) /
       words;
   ChooseLineKernel(LineKernelChoice::automatic);
@@ -140,7 +150,7 @@ void BM_Match(benchmark::State& state) {
   auto scan = [&] {
     // Every character of every word, once, straight through the buffer.
     unsigned sum = 0;
-    for (char c : form.strDict.Chars()) sum += static_cast<unsigned char>(c);
+    for (char c : AllChars(form.strDict)) sum += static_cast<unsigned char>(c);
     benchmark::DoNotOptimize(sum);
   };
   AgainstFloor(

@@ -52,7 +52,7 @@ std::size_t ArrangementChars(int n, bool shorter) {
 void Floor(bool shorter) {
   // Kept from run to run, as a search keeps its found list.
   static PageBuffer<char> out;
-  out.Clear();
+  out.Resize(0);
   out.Reserve(ArrangementChars(10, shorter));
   char a[] = "abcdefghij";
   Generate(a, 0, 10, shorter, out);

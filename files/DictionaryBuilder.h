@@ -54,9 +54,6 @@ class DictionaryBuilder {
   // every few hundred words meanwhile, so the window can serve its events.
   Dictionary Finish(const std::function<void()>& serve = {});
 
-  static constexpr std::int32_t kMaxWords = WordStore::kMaxWords;
-  static constexpr std::uint64_t kMaxChars = WordStore::kMaxChars;
-
  private:
   // The load's loop, written once over the line kernel and built for each
   // kernel in DictionaryBuilder.cpp.

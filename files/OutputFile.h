@@ -16,8 +16,6 @@ class WordLines {
     buffer_.append(word);
     buffer_.append("\r\n");
   }
-  // Whether a write has failed, so the rest can be skipped.
-  bool Failed() const { return error_ != 0; }
 
  private:
   friend struct WordFile;

@@ -91,7 +91,6 @@ class PageBuffer {
     Reserve(n);
     size_ = n;
   }
-  void Clear() { size_ = 0; }
   // Gives the memory back to the system.
   void Release() {
     if (data_ != nullptr) pagebuffer_detail::Unmap(data_, capacity_ * sizeof(T));

@@ -56,8 +56,6 @@ class WordList {
     const auto k = static_cast<std::size_t>(i);
     return {chars_.data() + offsets_[k], offsets_[k + 1] - offsets_[k]};
   }
-  // All the words' characters, back to back.
-  std::string_view Chars() const { return {chars_.data(), chars_.size()}; }
   std::size_t CapacityBytes() const {
     return offsets_.capacity() * sizeof(std::uint32_t) + chars_.capacity();
   }

@@ -99,13 +99,8 @@ class Host {
     s.numberPending = true;
     s.dirty = true;
   }
-  // Appends to a text box. Once the box is full this costs one comparison.
-  void AppendText(Control c, std::string_view text) {
-    ControlState& s = state(c);
-    if (s.chars < s.maxLength && !text.empty()) AppendSlow(s, text);
-  }
-  // Appends `text` and a line break (CR LF), as two AppendText calls would,
-  // with one comparison once the box is full.
+  // Appends `text` and a line break (CR LF) to a text box, each cut at the
+  // box's limit as SetText cuts, with one comparison once the box is full.
   void AppendLine(Control c, std::string_view text) {
     ControlState& s = state(c);
     if (s.chars < s.maxLength) AppendLineSlow(s, text);

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "host/MemoryHost.h"
@@ -9,6 +10,12 @@
 namespace {
 
 using C = Control;
+
+// Appends `text` to a box as the program's own appends do: what fits of it,
+// cut at the box's limit.
+void Append(Host& h, Control c, std::string_view text) {
+  h.SetText(c, h.Text(c) + std::string(text));
+}
 
 // Records what reaches frmMain.
 struct Recorder : Events {
@@ -47,10 +54,10 @@ TEST(Host, TextBoxesKeepTheirLimits) {
   EXPECT_EQ(h.Text(C::txtInput), "abcdefghij");
 
   h.SetText(C::txtOutput, std::string(kOutputLimit - 3, 'x'));
-  h.AppendText(C::txtOutput, "abcdef");
+  Append(h, C::txtOutput, "abcdef");
   EXPECT_EQ(h.Text(C::txtOutput).size(), kOutputLimit);
   EXPECT_EQ(h.Text(C::txtOutput).substr(kOutputLimit - 4), "xabc");
-  h.AppendText(C::txtOutput, "more");
+  Append(h, C::txtOutput, "more");
   EXPECT_EQ(h.Text(C::txtOutput).size(), kOutputLimit);
 }
 
@@ -67,7 +74,7 @@ TEST(Host, LimitsCountCharactersNotBytes) {
   h.SetText(C::txtOutput, std::string(kOutputLimit - 3, 'x'));
   h.AppendLine(C::txtOutput, "\u20ac\u20ac\u20ac\u20ac");
   EXPECT_EQ(h.Text(C::txtOutput), std::string(kOutputLimit - 3, 'x') + "\u20ac\u20ac\u20ac");
-  h.AppendText(C::txtOutput, "\u00e9");
+  Append(h, C::txtOutput, "\u00e9");
   EXPECT_EQ(text::CountChars(h.Text(C::txtOutput)), kOutputLimit);
 
   h.SetText(C::txtOutput, std::string(kOutputLimit - 1, 'x') + "\U0001F600\U0001F600");
@@ -90,8 +97,8 @@ TEST(Host, AppendLineCutsAtTheLimitLikeTwoAppends) {
     one.SetText(C::txtOutput, before);
     two.SetText(C::txtOutput, before);
     one.AppendLine(C::txtOutput, r.word);
-    two.AppendText(C::txtOutput, r.word);
-    two.AppendText(C::txtOutput, "\r\n");
+    Append(two, C::txtOutput, r.word);
+    Append(two, C::txtOutput, "\r\n");
     EXPECT_EQ(one.Text(C::txtOutput), two.Text(C::txtOutput));
   }
 }

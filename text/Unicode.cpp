@@ -91,12 +91,6 @@ std::size_t PrefixBytes(std::string_view s, std::size_t chars) {
   return static_cast<std::size_t>(p - s.data());
 }
 
-bool IsAscii(std::string_view s) {
-  unsigned char any = 0;
-  for (char c : s) any |= static_cast<unsigned char>(c);
-  return any < 0x80;
-}
-
 // --- Unicode properties ----------------------------------------------------
 
 namespace {

@@ -47,8 +47,6 @@ std::size_t CountChars(std::string_view s);
 // where to cut it without cutting a character.
 std::size_t PrefixBytes(std::string_view s, std::size_t chars);
 
-bool IsAscii(std::string_view s);
-
 // --- Unicode properties ----------------------------------------------------
 
 namespace detail {

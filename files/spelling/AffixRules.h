@@ -76,10 +76,6 @@ struct AffixRules {
   // The flags a dictionary word or a rule writes in `field`: the flags
   // themselves, or with AF the set its number names. Sorted, each once.
   void ReadFlagField(std::string_view field, std::vector<Flag>& out) const;
-  const Classes* ClassesOf(Flag f) const {
-    const auto it = byFlag.find(f);
-    return it == byFlag.end() ? nullptr : &it->second;
-  }
   // Whether a dictionary word with `flags` (sorted) is refused outright and
   // makes no forms; and whether it may stand alone, unaffixed.
   bool Refused(const std::vector<Flag>& flags) const;

@@ -20,7 +20,6 @@ class InputConversion {
   // or end of a word are taken as "anywhere", which tells more forms apart,
   // never fewer.
   void Add(std::string from, std::string to);
-  bool Empty() const { return from_.empty(); }
   // Whether the table would change `form`.
   bool Changes(std::string_view form) const { return !from_.empty() && ChangesSome(form); }
 
