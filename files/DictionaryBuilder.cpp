@@ -2,8 +2,8 @@
 
 #include <string>
 
-#include "files/kernels/Avx2.h"
 #include "files/kernels/LineKernelChoice.h"
+#include "files/kernels/LineKernelTable.h"
 #include "files/kernels/Portable.h"
 #include "text/Unicode.h"
 
@@ -85,30 +85,15 @@ template <LineKernel Kernel>
   return Read::end;
 }
 
-// The loop built once for each kernel, each with everything it calls inlined
-// (flatten), so that the per-line work has no call and the AVX2 one is
-// compiled for AVX2 throughout.
+// The loop built once for each kernel of the table (kernels/LineKernelTable.h),
+// compiled as the table compiles code for that kernel.
 struct LoadLoops {
   using Read = DictionaryBuilder::Read;
-  using Progress = std::function<bool()>;
 
-  [[gnu::flatten]] static Read Portable(DictionaryBuilder& b, LineReader& f, const Progress& p) {
-    return b.AddLinesWith<PortableKernel>(f, p);
-  }
-#if TARNWICK_AVX2_KERNEL
-  [[gnu::target(TARNWICK_AVX2_TARGET), gnu::flatten]] static Read Avx2(DictionaryBuilder& b,
-                                                                       LineReader& f,
-                                                                       const Progress& p) {
-    return b.AddLinesWith<Avx2Kernel>(f, p);
-  }
-#endif
-
-  static Read Run(LineKernelChoice kernel, DictionaryBuilder& b, LineReader& f, const Progress& p) {
-#if TARNWICK_AVX2_KERNEL
-    if (kernel == LineKernelChoice::avx2) return Avx2(b, f, p);
-#endif
-    (void)kernel;
-    return Portable(b, f, p);
+  static Read Run(LineKernelChoice kernel, DictionaryBuilder& b, LineReader& f,
+                  const std::function<bool()>& p) {
+    return WithLineKernel(kernel,
+                          [&]<LineKernel Kernel>() { return b.AddLinesWith<Kernel>(f, p); });
   }
 };
 

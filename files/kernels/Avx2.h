@@ -37,8 +37,8 @@
 #include "files/kernels/LineKernel.h"
 #include "files/kernels/Portable.h"
 
-// The instruction sets the kernel is compiled for; the load's loop that
-// inlines it must be compiled for them too (DictionaryBuilder.cpp).
+// The instruction sets the kernel is compiled for; code that inlines it
+// must be compiled for them too (its row in LineKernelTable.h).
 #define TARNWICK_AVX2_TARGET "avx2,popcnt"
 
 namespace avx2kernel {

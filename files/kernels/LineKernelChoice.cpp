@@ -2,18 +2,11 @@
 
 #include <atomic>
 
-#include "files/kernels/Avx2.h"
+#include "files/kernels/LineKernelTable.h"
 
 namespace {
 
 std::atomic<LineKernelChoice> chosen{LineKernelChoice::automatic};
-
-bool Runs(LineKernelChoice choice) {
-#if TARNWICK_AVX2_KERNEL
-  if (choice == LineKernelChoice::avx2) return CpuRunsAvx2();
-#endif
-  return choice == LineKernelChoice::portable;
-}
 
 }  // namespace
 
@@ -23,14 +16,11 @@ void ChooseLineKernel(LineKernelChoice choice) {
 
 LineKernelChoice ChosenLineKernel() {
   const LineKernelChoice choice = chosen.load(std::memory_order_relaxed);
-  if (Runs(choice)) return choice;
-  return Runs(LineKernelChoice::avx2) ? LineKernelChoice::avx2 : LineKernelChoice::portable;
+  return linekernel::Kernels::Runs(choice) ? choice : linekernel::Kernels::Best();
 }
 
 std::vector<LineKernelChoice> RunnableLineKernels() {
-  std::vector<LineKernelChoice> all = {LineKernelChoice::portable};
-  if (Runs(LineKernelChoice::avx2)) all.push_back(LineKernelChoice::avx2);
-  return all;
+  return linekernel::Kernels::Runnable();
 }
 
 const char* LineKernelName(LineKernelChoice choice) {
@@ -40,8 +30,5 @@ const char* LineKernelName(LineKernelChoice choice) {
 
 std::size_t KernelLine(LineKernelChoice choice, const unsigned char* p, LineFacts& facts) {
   if (choice == LineKernelChoice::automatic) choice = ChosenLineKernel();
-#if TARNWICK_AVX2_KERNEL
-  if (choice == LineKernelChoice::avx2 && Runs(choice)) return Avx2Kernel::Line(p, facts);
-#endif
-  return PortableKernel::Line(p, facts);
+  return WithLineKernel(choice, [&]<LineKernel Kernel>() { return Kernel::Line(p, facts); });
 }
