@@ -8,6 +8,7 @@
 #include <cstring>
 #include <optional>
 
+#include "files/RegularFile.h"
 #include "text/CodePage.h"
 #include "text/Unicode.h"
 
@@ -51,10 +52,8 @@ std::string LineReader::Open(const std::string& fileName) {
   std::string refused;
   if (fstat(fd_, &st) != 0) {
     refused = Describe(std::strerror(errno));
-  } else if (S_ISDIR(st.st_mode)) {
-    refused = Describe(std::strerror(EISDIR));
-  } else if (!S_ISREG(st.st_mode)) {
-    refused = Describe("it is not a regular file");
+  } else if (const FileRefusal no = RefuseUnlessRegular(st.st_mode); no.error != 0) {
+    refused = Describe(no.reason);
   }
   if (!refused.empty()) {
     Close();

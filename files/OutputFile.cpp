@@ -12,6 +12,9 @@
 #include <string_view>
 #include <vector>
 
+#include "files/FileName.h"
+#include "files/RegularFile.h"
+
 namespace {
 
 // Why a step failed: the system's error number, or a reason of our own.
@@ -38,11 +41,6 @@ std::string Folder(const std::string& path) {
   if (slash == std::string::npos) return ".";
   if (slash == 0) return "/";
   return path.substr(0, slash);
-}
-
-std::string BaseName(const std::string& path) {
-  std::size_t slash = path.rfind('/');
-  return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
 // Follows symbolic links in the last part of `path` (as opening it would), so
@@ -95,7 +93,8 @@ int CreateTemporary(const std::string& target, mode_t mode, std::string& tempNam
                     Failure& failure) {
   static unsigned counter = 0;
   // Leave room for the prefix and suffix within a file name's 255 bytes.
-  const std::string stem = Folder(target) + "/." + BaseName(target).substr(0, 200) + ".";
+  const std::string stem =
+      Folder(target) + "/." + std::string(FileName(target).substr(0, 200)) + ".";
   for (int attempt = 0; attempt < 100; ++attempt) {
     timespec now{};
     clock_gettime(CLOCK_REALTIME, &now);
@@ -140,12 +139,9 @@ bool Save(const std::string& fileName, const WordSource& words, Failure& failure
     return false;
   }
   if (exists) {
-    if (S_ISDIR(old.st_mode)) {
-      failure.error = EISDIR;
-      return false;
-    }
-    if (!S_ISREG(old.st_mode)) {
-      failure.reason = "it is not a regular file";
+    if (const FileRefusal no = RefuseUnlessRegular(old.st_mode); no.error != 0) {
+      failure.error = no.error;
+      failure.reason = no.reason;
       return false;
     }
     // A file its owner made read-only stays as it is, though the folder

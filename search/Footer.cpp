@@ -21,11 +21,6 @@ std::string Seconds(double seconds) {
 
 }  // namespace
 
-std::string_view FileName(std::string_view path) {
-  const std::size_t slash = path.find_last_of('/');
-  return slash == std::string_view::npos ? path : path.substr(slash + 1);
-}
-
 std::string Idle(bool spellCheck, std::string_view listPath, std::int32_t listWords) {
   if (!spellCheck) return "Every arrangement of a word";
   if (listWords == 0) return "Spell Check needs a word list: Alt+L";

@@ -13,6 +13,8 @@
 #include <string>
 #include <string_view>
 
+#include "files/FileName.h"
+
 namespace footer {
 
 // What Find will do, while nothing has happened yet (or after Reset): every
@@ -53,7 +55,7 @@ std::string TooLong(std::size_t letters);
 // list's words are lower case, and matching is exact.
 std::string CaseCounts();
 
-// The part of a path after its last slash.
-std::string_view FileName(std::string_view path);
+// The part of a path after its last slash (files/FileName.h).
+using ::FileName;
 
 }  // namespace footer

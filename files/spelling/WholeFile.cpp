@@ -8,6 +8,8 @@
 #include <cerrno>
 #include <cstring>
 
+#include "files/RegularFile.h"
+
 namespace spelling {
 namespace {
 
@@ -35,10 +37,8 @@ WholeFile::WholeFile(const std::string& path, const std::function<bool()>& serve
   struct stat before {};
   if (fstat(fd, &before) != 0) {
     fail(errno);
-  } else if (S_ISDIR(before.st_mode)) {
-    fail(EISDIR);
-  } else if (!S_ISREG(before.st_mode)) {
-    fail(EINVAL, "it is not a regular file");
+  } else if (const FileRefusal no = RefuseUnlessRegular(before.st_mode); no.error != 0) {
+    fail(no.error, no.reason);
   } else {
     const auto expected = static_cast<std::size_t>(before.st_size);
     // One byte more than the file had: a file that grew shows as changed.
