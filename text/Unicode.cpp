@@ -50,7 +50,7 @@ char32_t Decode(const char* p, std::size_t length) {
       return (char32_t{s[0] & 0x07u} << 18) | (char32_t{s[1] & 0x3Fu} << 12) |
              (char32_t{s[2] & 0x3Fu} << 6) | (s[3] & 0x3Fu);
     default:
-      return s[0] < 0x80 ? char32_t{s[0]} : char32_t{0xDC00u + s[0]};
+      return s[0] < 0x80 ? char32_t{s[0]} : StrayByte(*p);
   }
 }
 

@@ -33,9 +33,15 @@ inline std::size_t CharLength(const char* p, const char* end) {
   return n == 0 ? 1 : n;
 }
 
-// The code point of the character of `length` bytes (from CharLength) at `p`.
-// A byte that stands for itself gives U+DC80 to U+DCFF, as such bytes are
-// commonly escaped, so it equals no real character.
+// The code point a byte that belongs to no well-formed character stands for:
+// U+DC00 plus the byte (U+DC80 to U+DCFF), as such bytes are commonly
+// escaped, so it equals no real character.
+constexpr char32_t StrayByte(char byte) {
+  return 0xDC00u + static_cast<unsigned char>(byte);
+}
+
+// The code point of the character of `length` bytes (from CharLength) at `p`;
+// a byte that stands for itself gives its StrayByte.
 char32_t Decode(const char* p, std::size_t length);
 
 // Writes the UTF-8 of `c` (at most 4 bytes) and returns its length.

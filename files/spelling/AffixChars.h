@@ -13,9 +13,7 @@
 // their bytes do.
 namespace spelling {
 
-inline char32_t StrayByte(char byte) {
-  return 0xDC00u + static_cast<unsigned char>(byte);
-}
+using text::StrayByte;
 
 // The character at `p`, before `end`; moves `p` past it.
 inline char32_t NextAffixChar(const char*& p, const char* end) {
