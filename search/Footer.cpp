@@ -2,6 +2,8 @@
 
 #include <charconv>
 
+#include "host/Clock.h"
+
 namespace footer {
 namespace {
 
@@ -10,9 +12,9 @@ std::string Words(std::int32_t n) {
   return std::to_string(n) + (n == 1 ? " word" : " words");
 }
 
-// "0.12 s". A span that runs across midnight comes in a day short.
+// "0.12 s", of a span between two readings of the clock.
 std::string Seconds(double seconds) {
-  if (seconds < 0) seconds += 86400;
+  seconds = AcrossMidnight(seconds);
   char digits[32];
   const auto end =
       std::to_chars(digits, digits + sizeof digits, seconds, std::chars_format::fixed, 2).ptr;

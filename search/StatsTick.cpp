@@ -1,22 +1,16 @@
 #include <cmath>
 #include <string>
 
+#include "host/Clock.h"
 #include "search/frmMain.h"
 #include "stats/Duration.h"
-
-namespace {
-constexpr std::int32_t kSecondsPerDay = 86400;
-}
 
 // The one-second tick of tmrStats while a search runs: the rate, the time
 // elapsed and the estimated time remaining. A statement that would divide by
 // zero is skipped and its label keeps what it showed.
 void frmMain::StatsTick() {
   lngNow = static_cast<std::int32_t>(std::lround(host_.Clock()));
-  lngElapsed = lngNow - lngStart;
-  // The clock counts seconds since midnight, so a search running across
-  // midnight sees the clock go back by a day.
-  if (lngElapsed < 0) lngElapsed += kSecondsPerDay;
+  lngElapsed = AcrossMidnight(lngNow - lngStart);
 
   if (lngElapsed != 0) host_.SetText(Control::lblWPS, std::to_string(lngAttempts / lngElapsed));
 
