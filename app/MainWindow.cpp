@@ -32,14 +32,9 @@ const QColor kLightGrey(192, 192, 192);
 const QStringList kSansSerif = {"MS Sans Serif", "Microsoft Sans Serif", "Liberation Sans", "Arimo",
                                 "Arial",         "DejaVu Sans"};
 
-// The font the window's text is drawn in: the first of kSansSerif installed,
-// which is what Qt would draw with, given them all. Given them all, it asks
-// fontconfig to sort every installed font twice more, once for each family
-// it does not find ahead of the one it uses, and once to rank fallbacks for
-// a character the font lacks, ahead of any such character; with a desktop's
-// thousands of fonts that was most of the window's start beyond a bare
-// window's. Named alone, it asks for those fallbacks only if a character
-// needs them.
+// The font the window's text is drawn in: the first of kSansSerif installed, named alone, as Qt
+// would draw the same font given them all but first sort every installed font for the families it
+// skips and for fallbacks no character needs yet (docs/PERFORMANCE.md, "Fonts at start").
 QStringList SansSerif() {
   const QStringList installed = QFontDatabase::families();
   for (const QString& family : kSansSerif) {
@@ -316,8 +311,8 @@ void MainWindow::paintEvent(QPaintEvent* event) {
   iconAsked_ = true;
   // Drawing the icon at its eight sizes and handing them to the window system
   // (twice over, as a window is created) would delay the window's first
-  // showing, so the icon waits until the window is on screen: the timer runs once this first drawing has gone out.
-  // It becomes the application's icon, which the window takes as its own, as
+  // showing, so the icon waits until the window is on screen: the timer runs once this first
+  // drawing has gone out. It becomes the application's icon, which the window takes as its own, as
   // do the dialogs and message boxes, so the window system receives it once.
   QTimer::singleShot(0, this, [] { QApplication::setWindowIcon(AppIcon()); });
 }

@@ -164,12 +164,8 @@ void Grouping::Regroup(WordStore& store, Dictionary& d, const std::function<void
   ends.Resize(count + 1);
   d.keys.Resize(count);
 
-  // Writing 26 slices at once would fault in nearly every fresh page of the
-  // three new buffers within its first few words, one stall after another
-  // (a fresh 2 MB page can cost milliseconds on a virtual machine) with no
-  // events served between them. The counting pass faults them in instead,
-  // one at a time, spread evenly over its words and so between rounds of
-  // events.
+  // The counting pass faults in the new buffers' pages one at a time between rounds of events:
+  // writing 26 slices at once would take those slow faults together (docs/PERFORMANCE.md).
   char* const starts[3] = {grouped.data(), reinterpret_cast<char*>(ends.data()),
                            reinterpret_cast<char*>(d.keys.data())};
   const std::size_t bytes[3] = {store.CharCount(), (count + 1) * sizeof(std::uint32_t),

@@ -66,11 +66,10 @@ class WordStore {
 
   // Faults in the next 2 MB page of one of the three buffers ahead of the
   // writing, when one is needed within kTouchLead words and none was faulted
-  // in the last kTouchSpacing words. A fresh huge page can cost several
-  // milliseconds on a virtual machine, and ends and keys would otherwise need
-  // theirs at the same word: spaced out, no two fall between the same two
-  // rounds of events. Pages the rest of the file (`consumed` of `size` bytes
-  // read so far) will likely not need are left alone.
+  // in the last kTouchSpacing words, so that no two slow page faults (ends and
+  // keys would need theirs at the same word) fall between two rounds of events
+  // (docs/PERFORMANCE.md). Pages the rest of the file (`consumed` of `size`
+  // bytes read so far) will likely not need are left alone.
   void TouchAhead(std::uint64_t consumed, std::uint64_t size);
 
   std::int32_t Count() const { return count_; }

@@ -203,8 +203,8 @@ void frmMain::StatsUpdate() {
     shownFound_ = lngFound;
   }
   if (lngTotal == 0) return;
-  // A division every ten words is a noticeable part of a dictionary pass: the
-  // positions that show the percent already shown are remembered instead.
+  // Most calls fall among the positions that show the percent already shown,
+  // kept so that they skip the division this is called too often to afford.
   if (lngAttempts >= percentFrom_ && lngAttempts < percentTo_ && lngTotal == percentTotal_) return;
   // Widened: a dictionary of more than 21 million words would overflow × 100.
   const std::int64_t value = static_cast<std::int64_t>(lngAttempts) * 100 / lngTotal;

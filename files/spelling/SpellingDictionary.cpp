@@ -382,7 +382,7 @@ class Reading final : public FormSink {
   // the root of a form with that affix: a forbidden one refuses the form, so
   // a later entry of the same word makes no forms with those classes. An
   // entry only for compounds is passed over, but for a form with a prefix
-  // alone (both sides with COMPLEXPREFIXES, which no dictionary at hand has).
+  // alone (both sides with COMPLEXPREFIXES).
   struct Blocked {
     std::int64_t ordinal;
     bool forbidden;

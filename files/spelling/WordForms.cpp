@@ -163,10 +163,9 @@ bool WordForms::Apply(const AffixRule& rule, std::string_view word, Edges& edges
   return true;
 }
 
-// The spelling library's own test of a word with affixes, as its manual and
-// its answers on small dictionaries show it, narrowed where it lets through a
-// form that is no word on its own: an affix only for compounds, or half a
-// circumfix, is never taken here.
+// The spelling library's own test of a word with affixes, narrowed where it
+// lets through a form that is no word on its own: an affix only for
+// compounds, or half a circumfix, is never taken here.
 bool WordForms::Combines(const AffixRule& p, const AffixRule* r1, const AffixRule* r2) const {
   const std::vector<Flag>& word = *flags_;
   if (p.barred || HasFlag(barred_->always, p.flag)) return false;
