@@ -14,8 +14,8 @@
 #include <utility>
 
 #include "bench/Floor.h"
-#include "files/OutputFile.h"
 #include "files/PageBuffer.h"
+#include "files/WordFileWriter.h"
 #include "host/MemoryHost.h"
 #include "search/frmMain.h"
 

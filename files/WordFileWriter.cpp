@@ -1,4 +1,4 @@
-#include "files/OutputFile.h"
+#include "files/WordFileWriter.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
