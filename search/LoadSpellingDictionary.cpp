@@ -2,6 +2,7 @@
 
 #include "files/DictionaryBuilder.h"
 #include "files/LineReader.h"
+#include "files/WordRule.h"
 #include "files/spelling/SpellingDictionary.h"
 #include "search/Footer.h"
 #include "search/frmMain.h"
@@ -50,6 +51,7 @@ class Receiver final : public spelling::FormReceiver {
     return running_;
   }
   bool StemsOnly() const override { return words_.Count() >= most_; }
+  bool MayKeep(char32_t first) const override { return IsWordStart(first); }
 
   bool full = false;
 

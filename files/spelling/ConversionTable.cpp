@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "text/Unicode.h"
+
 namespace spelling {
 namespace {
 
@@ -20,24 +22,73 @@ void ConversionTable::Add(std::string_view from, std::string_view to) {
     fit |= kEnd;
   }
   if (from.empty()) return;
-  auto it = byText_.find(from);
-  if (it == byText_.end()) {
-    it = byText_.emplace(std::string(from), To{}).first;
-    const auto at =
-        std::lower_bound(lengths_.begin(), lengths_.end(), from.size(), std::greater<>());
-    if (at == lengths_.end() || *at != from.size()) lengths_.insert(at, from.size());
-    firstByte_[static_cast<unsigned char>(from.front())] = true;
+  firstByte_[static_cast<unsigned char>(from.front())] = true;
+  std::uint32_t node = 0;
+  for (std::size_t i = 0; i < from.size();) {
+    std::size_t length = 0;
+    const char32_t c = text::NextChar(from.data() + i, from.data() + from.size(), length);
+    i += length;
+    std::uint32_t next = Next(node, c);
+    if (next == kNone) {
+      next = nodes_++;
+      endOf_.push_back(kNone);
+      AddBranch({node, c, next});
+    }
+    node = next;
   }
-  it->second[fit] = to;
+  if (endOf_[node] == kNone) {
+    endOf_[node] = static_cast<std::uint32_t>(to_.size());
+    to_.emplace_back();
+  }
+  to_[endOf_[node]][fit] = to;
 }
 
-const ConversionTable::Patterns::value_type* ConversionTable::Longest(std::string_view rest) const {
-  for (const std::size_t length : lengths_) {
-    if (length > rest.size()) continue;
-    const auto it = byText_.find(rest.substr(0, length));
-    if (it != byText_.end()) return &*it;
+namespace {
+
+std::size_t BranchSlot(std::uint32_t node, unsigned char byte, std::size_t mask) {
+  return static_cast<std::size_t>(((std::uint64_t{node} << 8 | byte) * 0x9E3779B97F4A7C15u) >> 32) &
+         mask;
+}
+
+}  // namespace
+
+std::uint32_t ConversionTable::Next(std::uint32_t node, char32_t c) const {
+  if (branches_.empty()) return kNone;
+  const std::size_t mask = branches_.size() - 1;
+  for (std::size_t i = BranchSlot(node, c, mask);; i = (i + 1) & mask) {
+    const Branch& b = branches_[i];
+    if (b.from == kNone) return kNone;
+    if (b.from == node && b.c == c) return b.to;
   }
-  return nullptr;
+}
+
+void ConversionTable::AddBranch(const Branch& branch) {
+  if ((branchCount_ + 1) * 2 > branches_.size()) {
+    std::vector<Branch> old(std::max<std::size_t>(64, branches_.size() * 2));
+    old.swap(branches_);
+    branchCount_ = 0;
+    for (const Branch& b : old) {
+      if (b.from != kNone) AddBranch(b);
+    }
+  }
+  const std::size_t mask = branches_.size() - 1;
+  std::size_t i = BranchSlot(branch.from, branch.c, mask);
+  while (branches_[i].from != kNone) i = (i + 1) & mask;
+  branches_[i] = branch;
+  ++branchCount_;
+}
+
+ConversionTable::Found ConversionTable::Longest(std::string_view rest) const {
+  Found found;
+  std::uint32_t node = 0;
+  for (std::size_t i = 0; i < rest.size();) {
+    std::size_t length = 0;
+    node = Next(node, text::NextChar(rest.data() + i, rest.data() + rest.size(), length));
+    if (node == kNone) break;
+    i += length;
+    if (endOf_[node] != kNone) found = {i, &to_[endOf_[node]]};
+  }
+  return found;
 }
 
 bool ConversionTable::Convert(std::string_view word, std::string& out) const {
@@ -46,21 +97,20 @@ bool ConversionTable::Convert(std::string_view word, std::string& out) const {
   std::size_t copied = 0;  // word[0, copied) is in `converted`
   for (std::size_t i = 0; i < word.size(); ++i) {
     if (!firstByte_[static_cast<unsigned char>(word[i])]) continue;
-    const auto* p = Longest(word.substr(i));
-    if (p == nullptr) continue;
-    const std::string& text = p->first;
+    const Found p = Longest(word.substr(i));
+    if (p.to == nullptr) continue;
     // As the library does: the most particular fit the pattern has words
     // for, falling back towards "anywhere" (an end fit never to a start one).
     const bool start = i == 0;
     std::size_t fit =
-        i + text.size() == word.size() ? (start ? kWhole : kEnd) : (start ? kStart : kAnywhere);
-    while (fit != kAnywhere && p->second[fit].empty()) {
+        i + p.length == word.size() ? (start ? kWhole : kEnd) : (start ? kStart : kAnywhere);
+    while (fit != kAnywhere && (*p.to)[fit].empty()) {
       fit = fit == kEnd && !start ? kAnywhere : fit - 1;
     }
-    const std::string& to = p->second[fit];
+    const std::string& to = (*p.to)[fit];
     if (to.empty()) continue;
     converted.append(word.substr(copied, i - copied)).append(to);
-    i += text.size() - 1;
+    i += p.length - 1;
     copied = i + 1;
     changed = true;
   }

@@ -1,10 +1,9 @@
 #pragma once
 
 #include <array>
-#include <functional>
+#include <cstdint>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 #include <vector>
 
 // ConversionTable: an affix file's ICONV or OCONV table, applied to a word
@@ -19,7 +18,9 @@ class ConversionTable {
  public:
   // Adds the pair `from` -> `to` (UTF-8, `from` with its "_" marks).
   void Add(std::string_view from, std::string_view to);
-  bool Empty() const { return byText_.empty(); }
+  bool Empty() const { return to_.empty(); }
+  // Whether a pattern begins with `c`.
+  bool Starts(char32_t c) const { return Next(0, c) != kNone; }
   // `word` converted, into `out`; false, leaving `out` as it was, when the
   // table changes nothing in it.
   bool Convert(std::string_view word, std::string& out) const;
@@ -28,18 +29,31 @@ class ConversionTable {
   // What a pattern becomes where it fits anywhere, at the start, at the end,
   // and as the whole word; empty where the table says nothing.
   using To = std::array<std::string, 4>;
-  struct Hash {
-    using is_transparent = void;
-    std::size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
+  // The patterns as a tree of their characters, so that the longest pattern
+  // at a place is found in one walk over the word's next characters, however
+  // many patterns there are: some tables (Korean's, a syllable each) have
+  // eleven thousand. A node is a number; its branches are kept in one hash
+  // table, by node and character, small enough to stay in the cache.
+  static constexpr std::uint32_t kNone = 0xFFFFFFFF;
+  struct Branch {
+    std::uint32_t from = kNone;  // the node it leaves; kNone: a free slot
+    char32_t c = 0;
+    std::uint32_t to = 0;
   };
-  using Patterns = std::unordered_map<std::string, To, Hash, std::equal_to<>>;
-  // The longest pattern that `rest` begins with, or null. Looked up by each
-  // length the patterns have rather than pattern by pattern: some tables
-  // (Korean's, a syllable each) have eleven thousand.
-  const Patterns::value_type* Longest(std::string_view rest) const;
+  std::uint32_t Next(std::uint32_t node, char32_t c) const;
+  void AddBranch(const Branch& branch);
+  struct Found {
+    std::size_t length = 0;
+    const To* to = nullptr;
+  };
+  // The longest pattern that `rest` begins with; none (length 0) if none does.
+  Found Longest(std::string_view rest) const;
 
-  Patterns byText_;
-  std::vector<std::size_t> lengths_;   // of the patterns, each once, longest first
+  std::uint32_t nodes_ = 1;       // node 0 is the root
+  std::vector<Branch> branches_;  // open addressing; size a power of two
+  std::size_t branchCount_ = 0;
+  std::vector<std::uint32_t> endOf_{kNone};  // by node: its pattern's index in to_
+  std::vector<To> to_;
   std::array<bool, 256> firstByte_{};  // bytes that begin a pattern
 };
 

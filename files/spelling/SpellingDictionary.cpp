@@ -291,7 +291,7 @@ class Reading final : public FormSink {
     // holds; then its affixed forms while it wants them (StemsOnly), which
     // one word of some pairs makes millions of.
     wanted_ = true;
-    forms_.Make(stem_, flags_, alone, false, barred_, *this);
+    forms_.Make(stem_, flags_, alone, WordForms::Affixed::none, barred_, *this);
     Flush();
     if (refused || flags_.empty()) return;
     if (to_.StemsOnly()) {
@@ -299,9 +299,21 @@ class Reading final : public FormSink {
       return;
     }
     affixing_ = true;
-    forms_.Make(stem_, flags_, false, true, barred_, *this);
+    forms_.Make(stem_, flags_, false, Affixed(), barred_, *this);
     Flush();
     affixing_ = false;
+  }
+
+  // The affixed forms of the stem the receiver may keep: those with a
+  // prefix only, when it keeps no form beginning as the stem does. A suffix
+  // keeps the stem's first character, unless FULLSTRIP lets it take the
+  // whole stem, or OCONV spells it otherwise (with COMPLEXPREFIXES, one of
+  // the two prefixes is what changes it; all are made then).
+  WordForms::Affixed Affixed() const {
+    if (rules_.complexPrefixes || rules_.fullStrip) return WordForms::Affixed::all;
+    const char32_t first = FirstChar(stem_);
+    return to_.MayKeep(first) || rules_.output.Starts(first) ? WordForms::Affixed::all
+                                                             : WordForms::Affixed::withOuter;
   }
 
   // Finds the lines, and the order to take them in: by the first character

@@ -49,6 +49,9 @@ class FormReceiver {
   // word on its own), not the forms their affixes make. Asked before each
   // such form is handed out.
   virtual bool StemsOnly() const { return false; }
+  // Whether a form that begins with `first` may be kept. A word's forms made
+  // by suffixes alone begin as it does: when it may not, they are not made.
+  virtual bool MayKeep(char32_t first) const { return first != 0; }
 
  protected:
   ~FormReceiver() = default;

@@ -119,6 +119,19 @@ WordForms::WordForms(const AffixRules& rules, const std::function<bool()>& serve
       if (const Rules* r = Outer(f)) outerNext_[i].push_back(r);
     }
   }
+  std::unordered_map<const Rules*, bool> nextOuter;  // a rule of it has one-level continuations
+  for (const auto& [flag, filed] : innerClasses_) {
+    bool& leads = nextOuter[&filed];
+    for (const std::uint32_t i : filed.all) leads = leads || !outerNext_[i].empty();
+  }
+  for (auto& [flag, filed] : innerClasses_) {
+    filed.leadsOuter = nextOuter[&filed];
+    for (const std::uint32_t i : filed.all) {
+      for (const Rules* next : innerNext_[i]) {
+        filed.leadsOuter = filed.leadsOuter || nextOuter[next];
+      }
+    }
+  }
 }
 
 const WordForms::Rules* WordForms::Inner(Flag f) const {
@@ -235,7 +248,7 @@ void WordForms::SecondLevel(std::uint32_t r1, std::string_view word, FormSink& s
           !Apply(second, word, edges, w2_)) {
         return;
       }
-      if (alone && !second.circumfix) sink.Form(w2_);
+      if (alone && !second.circumfix && !outerOnly_) sink.Form(w2_);
       if (!outerOfWord_.empty() || !outerNext_[r1].empty() || !outerNext_[i].empty()) {
         WithOuter(r1, i, w2_, sink);
       }
@@ -244,11 +257,12 @@ void WordForms::SecondLevel(std::uint32_t r1, std::string_view word, FormSink& s
 }
 
 void WordForms::Make(std::string_view stem, const std::vector<Flag>& flags, bool alone,
-                     bool affixed, const Barred& barred, FormSink& sink) {
+                     Affixed affixed, const Barred& barred, FormSink& sink) {
   if (alone) sink.Form(stem);
-  if (!affixed) return;
+  if (affixed == Affixed::none) return;
   flags_ = &flags;
   barred_ = &barred;
+  outerOnly_ = affixed == Affixed::withOuter;
   outerOfWord_.clear();
   Edges stemEdges(stem);
   for (const Flag f : flags) {
@@ -256,13 +270,15 @@ void WordForms::Make(std::string_view stem, const std::vector<Flag>& flags, bool
   }
   for (const Flag f : flags) {
     const Rules* inner = Inner(f);
-    if (inner == nullptr) continue;
+    // With only one-level forms wanted, a class whose forms no one-level
+    // rule can join makes none.
+    if (inner == nullptr || (outerOnly_ && outerOfWord_.empty() && !inner->leadsOuter)) continue;
     inner->ForEach(stemEdges, [&](std::uint32_t i) {
       const AffixRule& r1 = rules_.rules[i];
       if (r1.barred || HasFlag(barred.always, r1.flag) || !Apply(r1, stem, stemEdges, w1_)) {
         return;
       }
-      if (!r1.needAffix && !r1.circumfix) sink.Form(w1_);
+      if (!r1.needAffix && !r1.circumfix && !outerOnly_) sink.Form(w1_);
       SecondLevel(i, w1_, sink);
       if (!outerOfWord_.empty() || !outerNext_[i].empty()) WithOuter(i, kNone, w1_, sink);
     });
@@ -304,6 +320,7 @@ void WordForms::Make(std::string_view stem, const std::vector<Flag>& flags, bool
   }
   flags_ = nullptr;
   barred_ = nullptr;
+  outerOnly_ = false;
 }
 
 }  // namespace spelling

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <optional>
 #include <string>
@@ -48,10 +49,14 @@ class WordForms {
   struct Barred {
     std::vector<Flag> always, alone;  // sorted
   };
+  // Which affixed forms Make hands out: none, all, or only those with a
+  // one-level affix (a prefix; a suffix with COMPLEXPREFIXES), for a caller
+  // that keeps no form beginning (ending) as the stem does.
+  enum class Affixed : std::uint8_t { none, all, withOuter };
   // Hands `sink` the forms of `stem` (UTF-8) with flags `flags` (sorted):
-  // `stem` itself when `alone`, and the affixed forms when `affixed`, but
+  // `stem` itself when `alone`, and the affixed forms `affixed` names, but
   // none that `barred` rules out.
-  void Make(std::string_view stem, const std::vector<Flag>& flags, bool alone, bool affixed,
+  void Make(std::string_view stem, const std::vector<Flag>& flags, bool alone, Affixed affixed,
             const Barred& barred, FormSink& sink);
 
  private:
@@ -75,6 +80,9 @@ class WordForms {
     std::vector<std::uint32_t> any;  // rules that fit any edge
     std::vector<std::uint32_t> all;  // every rule, in the file's order
     bool prefix = false;
+    // Whether a rule of the class, or of a second-level class one of them
+    // allows, lets a one-level class on by its continuation.
+    bool leadsOuter = false;
     // Calls `each` with every rule of the class that may apply to the word
     // whose edges are `edges`.
     template <typename Each>
@@ -109,6 +117,7 @@ class WordForms {
   const Barred* barred_ = nullptr;
   std::vector<const Rules*> outerOfWord_;
   std::vector<const Rules*> combining_;  // WithOuter's classes
+  bool outerOnly_ = false;               // only forms with a one-level affix, while Make runs
   std::string w1_, w2_, outer_;
   bool stopped_ = false;
 };
