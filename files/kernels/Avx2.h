@@ -33,7 +33,7 @@
 #include <cstdint>
 #include <initializer_list>
 
-#include "files/WordKey.h"
+#include "files/kernels/LetterBits.h"
 #include "files/kernels/LineKernel.h"
 #include "files/kernels/Portable.h"
 
