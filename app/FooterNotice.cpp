@@ -5,7 +5,7 @@
 #include <QTimer>
 
 #include "app/FooterLabel.h"
-#include "host/QtHost.h"
+#include "host/FooterNewsEvent.h"
 
 FooterNotice::FooterNotice(FooterLabel* footer) : QObject(footer), footer_(footer) {
   footer_->installEventFilter(this);
@@ -13,7 +13,7 @@ FooterNotice::FooterNotice(FooterLabel* footer) : QObject(footer), footer_(foote
 }
 
 bool FooterNotice::eventFilter(QObject* watched, QEvent* event) {
-  if (watched == footer_ && event->type() == QtHost::NewLineEvent()) {
+  if (watched == footer_ && event->type() == FooterNewsEvent()) {
     // The line the window starts with is not news.
     if (!footer_->window()->isVisible()) return true;
     waiting_ = true;

@@ -108,8 +108,35 @@ double MainWindow::LayoutScale(double points, const QSize& available) {
   return std::max(1.0, std::min(wanted, fits));
 }
 
-MainWindow::MainWindow() {
+MainWindow::MainWindow() : families_(SansSerif()) {
   InstallAccessibility();
+  ScaleForDesktopFont();
+  SetUpWindow();
+  // In the order the controls are created, which is also their stacking order.
+  MakeButtons();
+  MakeOutputFrame();
+  MakeInputFrame();
+  MakeOptionsFrame();
+  MakeStatisticsFrame();
+  MakeFooter();
+  TieCaptionsToValues();
+  KeepOwnPointers();
+  ChainTabOrder();
+  txtInput->setFocus();
+  ReadingOrder();
+}
+
+QRect MainWindow::Place(int left, int top, int width, int height) const {
+  return Twips(left, top, width, height, scale_);
+}
+
+QFont MainWindow::ScaledFont(double points) const {
+  QFont font(families_);
+  font.setPointSizeF(points * scale_);
+  return font;
+}
+
+void MainWindow::ScaleForDesktopFont() {
   // The desktop's text size is its general font's: the platform theme sets
   // the application's font from it.
   const QFont general = QApplication::font();
@@ -118,99 +145,105 @@ MainWindow::MainWindow() {
   if (const QScreen* screen = QGuiApplication::primaryScreen()) {
     scale_ = LayoutScale(points, screen->availableGeometry().size());
   }
-  auto Twips = [this](int left, int top, int width, int height) {
-    return MainWindow::Twips(left, top, width, height, scale_);
-  };
-  const QStringList families = SansSerif();
-  auto Font = [this, &families](double points) {
-    QFont font(families);
-    font.setPointSizeF(points * scale_);
-    return font;
-  };
+}
 
+void MainWindow::SetUpWindow() {
   setObjectName(QStringLiteral("frmMain"));
   setWindowTitle(QStringLiteral("Tarnwick v1f"));
   setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                  Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
                  Qt::WindowCloseButtonHint);
-  const QRect client = Twips(4935, 2505, 4740, 5580);
+  const QRect client = Place(4935, 2505, 4740, 5580);
   setFixedSize(client.size());
   move(client.topLeft());
-  setFont(Font(8));
+  setFont(ScaledFont(8));
+}
 
-  // In the order the controls are created, which is also their stacking order.
-  btnSaveOutput = Make<QPushButton>(this, "btnSaveOutput", Twips(1620, 1065, 1200, 380),
+void MainWindow::MakeButtons() {
+  btnSaveOutput = Make<QPushButton>(this, "btnSaveOutput", Place(1620, 1065, 1200, 380),
                                     QStringLiteral("&Save Output"));
-  btnLoadDict = Make<QPushButton>(this, "btnLoadDict", Twips(75, 1065, 1440, 380),
+  btnLoadDict = Make<QPushButton>(this, "btnLoadDict", Place(75, 1065, 1440, 380),
                                   QStringLiteral("&Load Dictionary"));
   btnReset =
-      Make<QPushButton>(this, "btnReset", Twips(3840, 5130, 800, 365), QStringLiteral("&Reset"));
+      Make<QPushButton>(this, "btnReset", Place(3840, 5130, 800, 365), QStringLiteral("&Reset"));
   btnStop =
-      Make<QPushButton>(this, "btnStop", Twips(2940, 5130, 800, 365), QStringLiteral("S&top"));
-  btnFind = Make<QPushButton>(this, "btnFind", Twips(2940, 4680, 1695, 390),
+      Make<QPushButton>(this, "btnStop", Place(2940, 5130, 800, 365), QStringLiteral("S&top"));
+  btnFind = Make<QPushButton>(this, "btnFind", Place(2940, 4680, 1695, 390),
                               QStringLiteral("&Find Anagrams"));
   btnFind->setDefault(true);
   PaintLightGrey(btnFind, QPalette::Button, QPalette::ButtonText);
+}
 
-  Frame2 = Make<QGroupBox>(this, "Frame2", Twips(2940, 60, 1695, 4515),
+void MainWindow::MakeOutputFrame() {
+  Frame2 = Make<QGroupBox>(this, "Frame2", Place(2940, 60, 1695, 4515),
                            QStringLiteral("Anagram Output"));
-  txtOutput = Make<QPlainTextEdit>(Frame2, "txtOutput", Twips(120, 240, 1455, 4155));
+  txtOutput = Make<QPlainTextEdit>(Frame2, "txtOutput", Place(120, 240, 1455, 4155));
   txtOutput->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
   txtOutput->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   txtOutput->setTabChangesFocus(true);
   txtOutput->setAccessibleName(QStringLiteral("Found words"));
   PaintLightGrey(txtOutput, QPalette::Base, QPalette::Text);
+}
 
+void MainWindow::MakeInputFrame() {
   Frame1 =
-      Make<QGroupBox>(this, "Frame1", Twips(60, 60, 2775, 915), QStringLiteral("Anagram Input"));
-  txtInput = Make<QLineEdit>(Frame1, "txtInput", Twips(120, 240, 2535, 555));
-  txtInput->setFont(Font(18));
+      Make<QGroupBox>(this, "Frame1", Place(60, 60, 2775, 915), QStringLiteral("Anagram Input"));
+  txtInput = Make<QLineEdit>(Frame1, "txtInput", Place(120, 240, 2535, 555));
+  txtInput->setFont(ScaledFont(18));
   txtInput->setAccessibleName(QStringLiteral("Anagram Input"));
+}
 
-  Frame3 = Make<QGroupBox>(this, "Frame3", Twips(60, 1500, 2775, 1245), QStringLiteral("Options"));
-  chkText = Make<QCheckBox>(Frame3, "chkText", Twips(120, 840, 1800, 300),
+void MainWindow::MakeOptionsFrame() {
+  Frame3 = Make<QGroupBox>(this, "Frame3", Place(60, 1500, 2775, 1245), QStringLiteral("Options"));
+  chkText = Make<QCheckBox>(Frame3, "chkText", Place(120, 840, 1800, 300),
                             QStringLiteral("Anagram Output"));
-  chkShort = Make<QCheckBox>(Frame3, "chkShort", Twips(120, 540, 1800, 300),
+  chkShort = Make<QCheckBox>(Frame3, "chkShort", Place(120, 540, 1800, 300),
                              QStringLiteral("Allow Shorter Words"));
-  chkSpell = Make<QCheckBox>(Frame3, "chkSpell", Twips(120, 240, 1800, 300),
+  chkSpell = Make<QCheckBox>(Frame3, "chkSpell", Place(120, 240, 1800, 300),
                              QStringLiteral("Spell Check"));
+}
 
+void MainWindow::MakeStatisticsFrame() {
   Frame5 =
-      Make<QGroupBox>(this, "Frame5", Twips(60, 2760, 2775, 2450), QStringLiteral("Statistics"));
-  lblWPS = ValueLabel(Frame5, "lblWPS", Twips(1560, 2040, 1100, 260));
-  lblRemaining = ValueLabel(Frame5, "lblRemaining", Twips(1560, 1740, 1100, 260));
-  lblElapsed = ValueLabel(Frame5, "lblElapsed", Twips(1560, 1440, 1100, 260));
-  lblComplete = ValueLabel(Frame5, "lblComplete", Twips(1560, 1140, 1100, 260));
-  lblFound = ValueLabel(Frame5, "lblFound", Twips(1560, 840, 1100, 260));
-  lblNumDictWords = ValueLabel(Frame5, "lblNumDictWords", Twips(1560, 540, 1100, 260));
-  lblPotential = ValueLabel(Frame5, "lblPotential", Twips(1560, 240, 1095, 270));
+      Make<QGroupBox>(this, "Frame5", Place(60, 2760, 2775, 2450), QStringLiteral("Statistics"));
+  lblWPS = ValueLabel(Frame5, "lblWPS", Place(1560, 2040, 1100, 260));
+  lblRemaining = ValueLabel(Frame5, "lblRemaining", Place(1560, 1740, 1100, 260));
+  lblElapsed = ValueLabel(Frame5, "lblElapsed", Place(1560, 1440, 1100, 260));
+  lblComplete = ValueLabel(Frame5, "lblComplete", Place(1560, 1140, 1100, 260));
+  lblFound = ValueLabel(Frame5, "lblFound", Place(1560, 840, 1100, 260));
+  lblNumDictWords = ValueLabel(Frame5, "lblNumDictWords", Place(1560, 540, 1100, 260));
+  lblPotential = ValueLabel(Frame5, "lblPotential", Place(1560, 240, 1095, 270));
   // Each boxed by a single line (a sunken panel's light lower and right
   // edges vanish on a light window, the style's own outline on a dark one),
   // drawn by the panel so that no side is lost at any scale.
   new ValueBoxes(Frame5, {lblPotential, lblNumDictWords, lblFound, lblComplete, lblElapsed,
                           lblRemaining, lblWPS});
   Label7 =
-      Make<QLabel>(Frame5, "Label7", Twips(120, 1470, 1215, 285), QStringLiteral("Time Elapsed:"));
-  Label6 = Make<QLabel>(Frame5, "Label6", Twips(120, 570, 1395, 285),
+      Make<QLabel>(Frame5, "Label7", Place(120, 1470, 1215, 285), QStringLiteral("Time Elapsed:"));
+  Label6 = Make<QLabel>(Frame5, "Label6", Place(120, 570, 1395, 285),
                         QStringLiteral("Dictionary Words:"));
-  Label5 = Make<QLabel>(Frame5, "Label5", Twips(120, 1770, 1455, 285),
+  Label5 = Make<QLabel>(Frame5, "Label5", Place(120, 1770, 1455, 285),
                         QStringLiteral("Time Remaining:"));
-  Label4 = Make<QLabel>(Frame5, "Label4", Twips(120, 2070, 1455, 285),
+  Label4 = Make<QLabel>(Frame5, "Label4", Place(120, 2070, 1455, 285),
                         QStringLiteral("Words Per Second:"));
   Label3 =
-      Make<QLabel>(Frame5, "Label3", Twips(120, 870, 1215, 285), QStringLiteral("Words Found:"));
+      Make<QLabel>(Frame5, "Label3", Place(120, 870, 1215, 285), QStringLiteral("Words Found:"));
   Label3->setAutoFillBackground(true);
   PaintLightGrey(Label3, QPalette::Window, QPalette::WindowText);
-  Label2 = Make<QLabel>(Frame5, "Label2", Twips(120, 270, 1215, 285),
+  Label2 = Make<QLabel>(Frame5, "Label2", Place(120, 270, 1215, 285),
                         QStringLiteral("Potential Words:"));
   Label1 =
-      Make<QLabel>(Frame5, "Label1", Twips(120, 1170, 1215, 285), QStringLiteral("% Complete:"));
+      Make<QLabel>(Frame5, "Label1", Place(120, 1170, 1215, 285), QStringLiteral("% Complete:"));
+}
 
+void MainWindow::MakeFooter() {
   // Its words are the logic's.
-  Label8 = Make<FooterLabel>(this, "Label8", Twips(60, 5280, 2775, 195));
+  Label8 = Make<FooterLabel>(this, "Label8", Place(60, 5280, 2775, 195));
   Label8->setAlignment(Qt::AlignCenter);
   new FooterNotice(Label8);
+}
 
+void MainWindow::TieCaptionsToValues() {
   // Each caption names its value, for a screen reader, and keeps clear of it.
   const std::pair<QLabel*, QLabel*> captions[] = {
       {Label2, lblPotential}, {Label6, lblNumDictWords}, {Label3, lblFound}, {Label1, lblComplete},
@@ -219,25 +252,27 @@ MainWindow::MainWindow() {
     caption->setBuddy(value);
     // Its own box, less the column a glyph's soft edge may reach into.
     FitCaption(caption, std::min(caption->width() - 1,
-                                 value->x() - caption->x() - Twips(0, 0, kCaptionGap, 0).width()));
+                                 value->x() - caption->x() - Place(0, 0, kCaptionGap, 0).width()));
   }
+}
 
-  // Pointers: these controls keep their own while the window shows the busy
+void MainWindow::KeepOwnPointers() {
+  // These controls keep their own pointer while the window shows the busy
   // cursor; everything else shows the window's.
   for (QWidget* w : std::initializer_list<QWidget*>{btnFind, btnStop, btnReset, chkText, chkShort,
                                                     chkSpell, txtOutput, txtOutput->viewport()}) {
     w->setCursor(Qt::ArrowCursor);
   }
   txtInput->setCursor(Qt::IBeamCursor);
+}
 
+void MainWindow::ChainTabOrder() {
   // Left column top to bottom, then the right column.
   QWidget* const order[] = {txtInput, btnLoadDict, btnSaveOutput, chkSpell, chkShort,
                             chkText,  txtOutput,   btnFind,       btnStop,  btnReset};
   for (std::size_t i = 0; i + 1 < std::size(order); ++i) setTabOrder(order[i], order[i + 1]);
   for (QWidget* w : order) w->installEventFilter(this);
   installEventFilter(this);
-  txtInput->setFocus();
-  ReadingOrder();
 }
 
 void MainWindow::ReadingOrder() {

@@ -99,9 +99,35 @@ class MainWindow final : public QWidget {
   // Keeps the window, its frame included, on screen once the window manager
   // has framed it, looking `tries` times.
   void KeepFrameOnScreen(int tries);
+  // The parts of building the window, in the order the constructor runs them.
+  // The layout's scale for the desktop's text size.
+  void ScaleForDesktopFont();
+  // The window's own name, title, buttons in its title bar, size, place and font.
+  void SetUpWindow();
+  // The controls, each part with its frame; the order they are made in is
+  // their stacking order.
+  void MakeButtons();
+  void MakeOutputFrame();
+  void MakeInputFrame();
+  void MakeOptionsFrame();
+  void MakeStatisticsFrame();
+  void MakeFooter();
+  // Each statistics caption tied to its value box for a screen reader, and
+  // kept clear of it.
+  void TieCaptionsToValues();
+  // The controls that keep their own pointer while the window is busy.
+  void KeepOwnPointers();
+  // The tab order, and the key filter on each control in it.
+  void ChainTabOrder();
   // Puts the window's children in reading order.
   void ReadingOrder();
+  // A place in the layout, in twips, on this window's scale.
+  QRect Place(int left, int top, int width, int height) const;
+  // The window's font family at `points` on this window's scale.
+  QFont ScaledFont(double points) const;
 
+  // The window's font families: the first of them installed.
+  QStringList families_;
   double scale_ = 1;
   // Shown once: later shows (after a minimise) keep the place the user gave it.
   bool shown_ = false;

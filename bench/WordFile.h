@@ -23,6 +23,34 @@ enum class Alphabet : int {
   greek,  // α to ω, and the seven with tonos (ά έ ή ί ό ύ ώ) one letter in eight: two bytes each
 };
 
+// Each letter of `alphabet` as UTF-8, in code point order; for accented and
+// greek, the letters that come only one time in eight last.
+inline std::vector<std::string> AlphabetLetters(Alphabet alphabet) {
+  auto twoBytes = [](char32_t c) {
+    return std::string{static_cast<char>(0xC0 | (c >> 6)), static_cast<char>(0x80 | (c & 0x3F))};
+  };
+  std::vector<std::string> letters;
+  if (alphabet == Alphabet::cyrillic) {
+    for (char32_t c = 0x430; c <= 0x44F; ++c) letters.push_back(twoBytes(c));
+    return letters;
+  }
+  if (alphabet == Alphabet::greek) {
+    for (char32_t c = 0x3B1; c <= 0x3C9; ++c) letters.push_back(twoBytes(c));
+    for (char32_t c : {0x3AC, 0x3AD, 0x3AE, 0x3AF, 0x3CC, 0x3CD, 0x3CE}) {
+      letters.push_back(twoBytes(c));
+    }
+    return letters;
+  }
+  for (char c = 'a'; c <= 'z'; ++c) letters.emplace_back(1, c);
+  if (alphabet == Alphabet::accented) {
+    for (const char* c : {"\u00e0", "\u00e1", "\u00e7", "\u00e8", "\u00e9", "\u00ed", "\u00f1",
+                          "\u00f3", "\u00fa", "\u00fc"}) {
+      letters.emplace_back(c);
+    }
+  }
+  return letters;
+}
+
 // A generated word list of `lines` lower-case words of 2 to 12 letters in the
 // dictionary format: CR LF line ends, grouped by first letter in code point
 // order (or, when `shuffled`, in no order at all), UTF-8. Made once per run,
@@ -33,25 +61,7 @@ inline const std::string& WordFile(int lines, bool shuffled = false,
   auto [it, fresh] = made.try_emplace({lines, shuffled, alphabet});
   if (!fresh) return it->second;
 
-  // Each letter's UTF-8, in code point order.
-  std::vector<std::string> letters;
-  for (char c = 'a'; c <= 'z'; ++c) letters.emplace_back(1, c);
-  const std::vector<std::string> accents = {"\u00e0", "\u00e1", "\u00e7", "\u00e8", "\u00e9",
-                                            "\u00ed", "\u00f1", "\u00f3", "\u00fa", "\u00fc"};
-  if (alphabet == Alphabet::accented) letters.insert(letters.end(), accents.begin(), accents.end());
-  auto twoBytes = [](char32_t c) {
-    return std::string{static_cast<char>(0xC0 | (c >> 6)), static_cast<char>(0x80 | (c & 0x3F))};
-  };
-  if (alphabet == Alphabet::cyrillic) {
-    letters.clear();
-    for (char32_t c = 0x430; c <= 0x44F; ++c) letters.push_back(twoBytes(c));
-  }
-  const std::vector<char32_t> tonos = {0x3AC, 0x3AD, 0x3AE, 0x3AF, 0x3CC, 0x3CD, 0x3CE};
-  if (alphabet == Alphabet::greek) {
-    letters.clear();
-    for (char32_t c = 0x3B1; c <= 0x3C9; ++c) letters.push_back(twoBytes(c));
-    for (char32_t c : tonos) letters.push_back(twoBytes(c));
-  }
+  const std::vector<std::string> letters = AlphabetLetters(alphabet);
   // How many letters a word begins with and is mostly made of; the rest come
   // one time in eight.
   const std::size_t common = alphabet == Alphabet::accented ? 26

@@ -30,9 +30,9 @@
 
 #include "bench/Floor.h"
 #include "bench/WordFile.h"
-#include "files/PageBuffer.h"
 #include "host/MemoryHost.h"
 #include "search/frmMain.h"
+#include "support/PageBuffer.h"
 
 extern char** environ;
 
@@ -181,8 +181,8 @@ int main(int argc, char** argv) {
 
   s.file = WordFile(kLines);
   std::printf("%s\n", MachineLine().c_str());
-  std::printf("pages=%s, %d fresh processes each, %d ms apart; ms\n", s.pages.c_str(),
-              s.samples, s.pauseMs);
+  std::printf("pages=%s, %d fresh processes each, %d ms apart; ms\n", s.pages.c_str(), s.samples,
+              s.pauseMs);
   std::printf("%-7s %8s %8s %8s %8s %8s %8s %9s %9s\n", "job", "warm", "first", "first", "second",
               "second", "", "first/", "worst/");
   std::printf("%-7s %8s %8s %8s %8s %8s %8s %9s %9s\n", "", "median", "median", "worst", "median",

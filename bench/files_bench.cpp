@@ -18,11 +18,11 @@
 
 #include "bench/Floor.h"
 #include "bench/WordFile.h"
-#include "files/PageBuffer.h"
 #include "files/WordList.h"
 #include "files/kernels/LineKernelChoice.h"
 #include "host/MemoryHost.h"
 #include "search/frmMain.h"
+#include "support/PageBuffer.h"
 
 namespace {
 

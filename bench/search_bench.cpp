@@ -14,10 +14,10 @@
 #include <utility>
 
 #include "bench/Floor.h"
-#include "files/PageBuffer.h"
 #include "files/WordFileWriter.h"
 #include "host/MemoryHost.h"
 #include "search/frmMain.h"
+#include "support/PageBuffer.h"
 
 namespace {
 

@@ -4,9 +4,9 @@
 #include <cstdint>
 #include <vector>
 
-#include "files/PageBuffer.h"
 #include "files/WordKey.h"
 #include "files/WordList.h"
+#include "support/PageBuffer.h"
 
 // A loaded word list: the words grouped by first letter in the order of the
 // letters' code points (a to z, then any letters past z), in file order

@@ -1,12 +1,70 @@
 #include "files/Grouping.h"
 
 #include <algorithm>
+#include <array>
 #include <cstring>
 #include <string>
 #include <utility>
 
 #include "files/WordRule.h"
 #include "text/Unicode.h"
+
+namespace {
+
+// The pages of a few fresh buffers, faulted in one at a time (a write to each
+// page's first byte), in buffer order.
+class PageFaults {
+ public:
+  struct Buffer {
+    char* start;
+    std::size_t bytes;
+  };
+  explicit PageFaults(const std::array<Buffer, 3>& buffers) : buffers_(buffers) {
+    for (const Buffer& b : buffers_) pages_ += PagesOf(b.bytes);
+  }
+  // Faults in the next page when fewer than `done` / `total` of them are.
+  void KeepPace(std::size_t done, std::size_t total) {
+    if (faulted_ < pages_ && faulted_ * total <= done * pages_) Next();
+  }
+  // Faults in every page not faulted in yet.
+  void Rest() {
+    while (faulted_ < pages_) Next();
+  }
+
+ private:
+  static std::size_t PagesOf(std::size_t bytes) { return (bytes + kHugePage - 1) / kHugePage; }
+  void Next() {
+    std::size_t page = faulted_++;
+    for (const Buffer& b : buffers_) {
+      const std::size_t n = PagesOf(b.bytes);
+      if (page < n) {
+        static_cast<volatile char*>(b.start)[page * kHugePage] = 0;
+        return;
+      }
+      page -= n;
+    }
+  }
+
+  std::array<Buffer, 3> buffers_;
+  std::size_t pages_ = 0;
+  std::size_t faulted_ = 0;
+};
+
+// Each slice's first word, by the first-letter index of `d`; and, from each
+// slice's count of characters in `chars`, its first character, in its place.
+std::vector<std::size_t> SliceStarts(const Dictionary& d, std::vector<std::size_t>& chars) {
+  std::vector<std::size_t> words(chars.size());
+  std::size_t total = 0;
+  for (std::size_t c = 0; c < words.size(); ++c) {
+    words[c] = static_cast<std::size_t>(c < 26 ? d.index[c] : d.wide[c - 26].first);
+    const std::size_t letterChars = chars[c];
+    chars[c] = total;
+    total += letterChars;
+  }
+  return words;
+}
+
+}  // namespace
 
 void Grouping::Forget() {
   slotOf_.fill(kNotSeen);
@@ -166,43 +224,23 @@ void Grouping::Regroup(WordStore& store, Dictionary& d, const std::function<void
 
   // The counting pass faults in the new buffers' pages one at a time between rounds of events:
   // writing 26 slices at once would take those slow faults together (docs/PERFORMANCE.md).
-  char* const starts[3] = {grouped.data(), reinterpret_cast<char*>(ends.data()),
-                           reinterpret_cast<char*>(d.keys.data())};
-  const std::size_t bytes[3] = {store.CharCount(), (count + 1) * sizeof(std::uint32_t),
-                                count * sizeof(wordkey::Key32)};
-  const std::size_t pages = (bytes[0] + kHugePage - 1) / kHugePage +
-                            (bytes[1] + kHugePage - 1) / kHugePage +
-                            (bytes[2] + kHugePage - 1) / kHugePage;
-  std::size_t faulted = 0;
-  auto faultNext = [&] {
-    std::size_t page = faulted++;
-    for (std::size_t b = 0; b < 3; ++b) {
-      const std::size_t n = (bytes[b] + kHugePage - 1) / kHugePage;
-      if (page < n) {
-        static_cast<volatile char*>(starts[b])[page * kHugePage] = 0;
-        return;
-      }
-      page -= n;
-    }
-  };
+  PageFaults faults({{{grouped.data(), store.CharCount()},
+                      {reinterpret_cast<char*>(ends.data()), (count + 1) * sizeof(std::uint32_t)},
+                      {reinterpret_cast<char*>(d.keys.data()), count * sizeof(wordkey::Key32)}}});
 
-  std::vector<std::size_t> nextWord(26 + wideLetters_.size());
-  std::vector<std::size_t> nextChar(nextWord.size());
+  // Counting pass: each slice's characters; then each slice's first word and character.
+  std::vector<std::size_t> nextChar(26 + wideLetters_.size());
   for (std::size_t i = 0; i < count; ++i) {
     if (i % 256 == 255) {
       if (serve) serve();
-      if (faulted < pages && faulted * count <= i * pages) faultNext();
+      faults.KeepPace(i, count);
     }
     nextChar[sliceOf(i)] += store.ends[i + 1] - store.ends[i];
   }
-  while (faulted < pages) faultNext();
-  std::size_t chars = 0;
-  for (std::size_t c = 0; c < nextWord.size(); ++c) {
-    nextWord[c] = static_cast<std::size_t>(c < 26 ? d.index[c] : d.wide[c - 26].first);
-    const std::size_t letterChars = nextChar[c];
-    nextChar[c] = chars;
-    chars += letterChars;
-  }
+  faults.Rest();
+  std::vector<std::size_t> nextWord = SliceStarts(d, nextChar);
+
+  // Copying pass.
 
   ends[0] = 0;
   for (std::size_t i = 0; i < count; ++i) {

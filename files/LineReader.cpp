@@ -9,6 +9,7 @@
 #include <optional>
 
 #include "files/RegularFile.h"
+#include "files/kernels/LetterBits.h"
 #include "text/CodePage.h"
 #include "text/Unicode.h"
 

@@ -5,9 +5,9 @@
 #include <string>
 #include <string_view>
 
-#include "files/PageBuffer.h"
 #include "files/kernels/LineKernel.h"
 #include "files/kernels/Portable.h"
+#include "support/PageBuffer.h"
 #include "text/Charset.h"
 
 // LineReader: hands out the lines of a file, read in large blocks, as UTF-8.

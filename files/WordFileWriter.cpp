@@ -128,55 +128,78 @@ struct WordFile {
 
 namespace {
 
-bool Save(const std::string& fileName, const WordSource& words, Failure& failure) {
-  std::string target = fileName;
-  if (!ResolveLinks(target, failure)) return false;
-
-  struct stat old;
-  const bool exists = stat(target.c_str(), &old) == 0;
+// Whether the file at `target` may be replaced: none is there, or a regular
+// file that may be written. `exists` says whether there is one, and `old`
+// holds its status then.
+bool MayReplace(const std::string& target, struct stat& old, bool& exists, Failure& failure) {
+  exists = stat(target.c_str(), &old) == 0;
   if (!exists && errno != ENOENT) {
     failure.error = errno;
     return false;
   }
-  if (exists) {
-    if (const FileRefusal no = RefuseUnlessRegular(old.st_mode); no.error != 0) {
-      failure.error = no.error;
-      failure.reason = no.reason;
-      return false;
-    }
-    // A file its owner made read-only stays as it is, though the folder
-    // would let us put a new one in its place.
-    if (faccessat(AT_FDCWD, target.c_str(), W_OK, AT_EACCESS) != 0) {
-      failure.error = errno;
-      return false;
+  if (!exists) return true;
+  if (const FileRefusal no = RefuseUnlessRegular(old.st_mode); no.error != 0) {
+    failure.error = no.error;
+    failure.reason = no.reason;
+    return false;
+  }
+  // A file its owner made read-only stays as it is, though the folder
+  // would let us put a new one in its place.
+  if (faccessat(AT_FDCWD, target.c_str(), W_OK, AT_EACCESS) != 0) {
+    failure.error = errno;
+    return false;
+  }
+  return true;
+}
+
+// Gives the new file `fd` the owner of the file it replaces, `old`, where the
+// system allows, and its permission bits.
+bool TakeOverOwnerAndMode(int fd, const struct stat& old, Failure& failure) {
+  // Owner first: changing it clears the set-id bits that fchmod then restores.
+  if (old.st_uid != geteuid() || old.st_gid != getegid()) {
+    if (fchown(fd, old.st_uid, old.st_gid) != 0) {
+      // Only the superuser may give a file away: the new file stays ours.
     }
   }
+  if (fchmod(fd, old.st_mode & 07777) != 0) {
+    failure.error = errno;
+    return false;
+  }
+  return true;
+}
+
+// Writes the words to `fd` and flushes them to disk.
+bool WriteAndSync(int fd, const WordSource& words, Failure& failure) {
+  failure.error = WordFile::Write(fd, words);
+  if (failure.error != 0) return false;
+  if (fsync(fd) != 0 && errno != EINVAL) {  // EINVAL: this file system cannot sync
+    failure.error = errno;
+    return false;
+  }
+  return true;
+}
+
+// Makes a rename in `folder` durable. The file is already in place, so a
+// folder that cannot be synced is no reason to report a failure.
+void SyncFolder(const std::string& folder) {
+  int dir = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (dir >= 0) {
+    fsync(dir);
+    close(dir);
+  }
+}
+
+bool Save(const std::string& fileName, const WordSource& words, Failure& failure) {
+  std::string target = fileName;
+  if (!ResolveLinks(target, failure)) return false;
+  struct stat old;
+  bool exists = false;
+  if (!MayReplace(target, old, exists, failure)) return false;
 
   std::string tempName;
   int fd = CreateTemporary(target, exists ? S_IRUSR | S_IWUSR : 0666, tempName, failure);
   if (fd < 0) return false;
-
-  bool ok = true;
-  if (exists) {
-    // Owner first: changing it clears the set-id bits that fchmod then restores.
-    if (old.st_uid != geteuid() || old.st_gid != getegid()) {
-      if (fchown(fd, old.st_uid, old.st_gid) != 0) {
-        // Only the superuser may give a file away: the new file stays ours.
-      }
-    }
-    if (fchmod(fd, old.st_mode & 07777) != 0) {
-      failure.error = errno;
-      ok = false;
-    }
-  }
-  if (ok) {
-    failure.error = WordFile::Write(fd, words);
-    ok = failure.error == 0;
-  }
-  if (ok && fsync(fd) != 0 && errno != EINVAL) {  // EINVAL: this file system cannot sync
-    failure.error = errno;
-    ok = false;
-  }
+  bool ok = (!exists || TakeOverOwnerAndMode(fd, old, failure)) && WriteAndSync(fd, words, failure);
   if (close(fd) != 0 && ok) {
     failure.error = errno;
     ok = false;
@@ -189,14 +212,7 @@ bool Save(const std::string& fileName, const WordSource& words, Failure& failure
     unlink(tempName.c_str());
     return false;
   }
-
-  // Make the rename itself durable. The file is already in place, so a folder
-  // that cannot be synced is no reason to report a failure.
-  int dir = open(Folder(target).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (dir >= 0) {
-    fsync(dir);
-    close(dir);
-  }
+  SyncFolder(Folder(target));
   return true;
 }
 

@@ -1,10 +1,10 @@
 #pragma once
 
-#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <string_view>
 
+#include "files/kernels/LetterBits.h"
 #include "text/Unicode.h"
 
 // WordKey: a word's length and the set of its letters, packed into 32 bits.
@@ -16,49 +16,17 @@
 // key only rules words out: a word that passes must still be checked character
 // by character.
 //
-// Layout: bits 0–25 mark a–z, bit 26 any of A–Z, bit 27 any other character;
-// a character past ASCII also marks one of bits 0–25, chosen by its code point,
-// so that the words of other alphabets are told apart as a–z words are. The
+// Layout: bits 0–27 are the letter bits of its characters
+// (kernels/LetterBits.h, which the line kernels gather as they read), so
+// that the words of other alphabets are told apart as a–z words are. The
 // top 4 bits hold the length in characters, 15 meaning 15 or more (the input
 // holds at most 10 characters). It does not count repeated letters.
 namespace wordkey {
-
-using Key32 = std::uint32_t;
 
 inline constexpr Key32 kLetterBits = (Key32{1} << 28) - 1;
 inline constexpr unsigned kLengthShift = 28;
 inline constexpr Key32 kLengthBits = ~kLetterBits;
 inline constexpr std::size_t kLengthCap = 15;
-
-// A byte of 0x80 or more in kBits: not a key bit (it lies among the length
-// bits), so the kernels can tell a line past ASCII by it.
-inline constexpr Key32 kWide = Key32{1} << 31;
-
-// The bits of a character past ASCII.
-constexpr Key32 WideBits(char32_t c) {
-  return Key32{1} << 27 | Key32{1} << (c % 26);
-}
-
-// The bits of each byte read as an ASCII character.
-inline constexpr std::array<Key32, 256> kBits = [] {
-  std::array<Key32, 256> bits{};
-  for (unsigned c = 0; c < 256; ++c) {
-    bits[c] = c >= 'a' && c <= 'z'   ? Key32{1} << (c - 'a')
-              : c >= 'A' && c <= 'Z' ? Key32{1} << 26
-              : c >= 0x80            ? kWide
-                                     : Key32{1} << 27;
-  }
-  return bits;
-}();
-
-// The same bits, but 0 for the line ends LF and CR: one table lookup per byte
-// both finds the end of a line and gathers the letters of its word.
-inline constexpr std::array<Key32, 256> kLineBits = [] {
-  std::array<Key32, 256> bits = kBits;
-  bits['\n'] = 0;
-  bits['\r'] = 0;
-  return bits;
-}();
 
 // The length as a key holds it.
 constexpr std::size_t CappedLength(std::size_t n) {

@@ -6,7 +6,7 @@
 #include <string_view>
 #include <utility>
 
-#include "files/PageBuffer.h"
+#include "support/PageBuffer.h"
 
 // WordList: a numbered list of words stored back to back in one character
 // buffer, with an offsets array marking where each word ends.

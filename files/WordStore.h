@@ -7,8 +7,8 @@
 #include <cstring>
 #include <string_view>
 
-#include "files/PageBuffer.h"
 #include "files/WordKey.h"
+#include "support/PageBuffer.h"
 
 // WordStore: the words a load collects, laid out as the dictionary keeps them
 // (their characters back to back, where each ends, and each one's key), in

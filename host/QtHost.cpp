@@ -18,6 +18,7 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "host/FooterNewsEvent.h"
 #include "host/WidgetText.h"
 
 namespace {
@@ -167,7 +168,7 @@ void QtHost::Apply(Control c) {
     if (label->text() != text) {
       label->setText(text);
       if (c == Control::Label8) {
-        QEvent news(NewLineEvent());
+        QEvent news(FooterNewsEvent());
         QCoreApplication::sendEvent(label, &news);
       }
     }
@@ -200,11 +201,6 @@ void QtHost::ApplyOutput(const QString& text) {
   }
   document.setUndoRedoEnabled(true);
   outputShown_ = ViewText(document);
-}
-
-QEvent::Type QtHost::NewLineEvent() {
-  static const auto type = static_cast<QEvent::Type>(QEvent::registerEventType());
-  return type;
 }
 
 void QtHost::Pump() {

@@ -57,10 +57,6 @@ class QtHost final : public QObject, public Host {
   void ShowError(std::string_view message) override;
   [[noreturn]] void End() override;
 
-  // Sent to the footer's widget (Label8) once it shows a new line: the
-  // moment a window that tells a screen reader of the footer's news tells it.
-  static QEvent::Type NewLineEvent();
-
   const QTimer& StatsTimer() const { return tmrStats_; }
 
   // How often a search's pump call really serves events, and how many calls

@@ -6,8 +6,8 @@
 #include <string>
 #include <string_view>
 
-#include "files/PageBuffer.h"
 #include "search/Arrangements.h"
+#include "support/PageBuffer.h"
 #include "text/Unicode.h"
 
 // FoundList: the words a search reports, numbered from 1, in the order found.

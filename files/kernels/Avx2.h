@@ -33,7 +33,7 @@
 #include <cstdint>
 #include <initializer_list>
 
-#include "files/WordKey.h"
+#include "files/kernels/LetterBits.h"
 #include "files/kernels/LineKernel.h"
 #include "files/kernels/Portable.h"
 
@@ -131,65 +131,15 @@ struct Avx2Kernel {
     const auto conts = ~static_cast<std::uint32_t>(_mm256_movemask_epi8(notCont)) & in;
     const auto leads = static_cast<std::uint32_t>(_mm256_movemask_epi8(isLead)) & in;
 
-    // Bit numbers of ASCII bytes: v - 'a' is 0 to 25 for a to z; capped at
-    // 27 it is 27 for every other byte but '{' (26) and A to Z (224 to 249,
-    // so 27), which are put right. Bytes of 0x80 or more, continuation bytes
-    // among them, get 27.
-    const __m256i lower = _mm256_sub_epi8(v, Load(k.a));
-    __m256i n = _mm256_min_epu8(lower, Load(k.other));
-    const __m256i upper = _mm256_sub_epi8(v, Load(k.capitalA));
-    const __m256i isUpper = _mm256_cmpeq_epi8(_mm256_min_epu8(upper, Load(k.z)), upper);
-    n = _mm256_add_epi8(n, isUpper);                              // 27 - 1
-    n = _mm256_sub_epi8(n, _mm256_cmpeq_epi8(v, Load(k.brace)));  // 26 + 1
-    // A two-byte character's code point is 64 (lead & 0x1F) + (next & 0x3F);
-    // mod 26 that is (64 (lead & 0x1F) mod 26, by look-up) + (next & 0x3F),
-    // less 52 and then 26 where it is that much.
-    const __m256i nibble = Load(k.nibble);
-    const __m256i leadLow = _mm256_and_si256(v, nibble);
-    const __m256i isD = _mm256_cmpgt_epi8(v, Load(k.beforeD));  // D0 and up
-    __m256i mod =
-        _mm256_add_epi8(_mm256_blendv_epi8(_mm256_shuffle_epi8(Load(k.fromC), leadLow),
-                                           _mm256_shuffle_epi8(Load(k.fromD), leadLow), isD),
-                        _mm256_and_si256(next, Load(k.low6)));
-    mod = _mm256_min_epu8(mod, _mm256_sub_epi8(mod, Load(k.twice26)));
-    mod = _mm256_min_epu8(mod, _mm256_sub_epi8(mod, Load(k.once26)));
-    n = _mm256_blendv_epi8(n, mod, isLead);
-    // 255 past the line: a shift by 32 or more gives 0.
-    n = _mm256_or_si256(
-        n, _mm256_cmpgt_epi8(Load(k.iota), _mm256_set1_epi8(static_cast<char>(length - 1))));
-
-    // Each bit number into its bit, eight at a time, and all ORed together.
-    const __m256i one = _mm256_set1_epi32(1);
-    const __m128i n0 = _mm256_castsi256_si128(n);
-    const __m128i n1 = _mm256_extracti128_si256(n, 1);
-    const __m256i bits = _mm256_or_si256(
-        _mm256_or_si256(_mm256_sllv_epi32(one, _mm256_cvtepu8_epi32(n0)),
-                        _mm256_sllv_epi32(one, _mm256_cvtepu8_epi32(_mm_unpackhi_epi64(n0, n0)))),
-        _mm256_or_si256(_mm256_sllv_epi32(one, _mm256_cvtepu8_epi32(n1)),
-                        _mm256_sllv_epi32(one, _mm256_cvtepu8_epi32(_mm_unpackhi_epi64(n1, n1)))));
-    __m128i r = _mm_or_si128(_mm256_castsi256_si128(bits), _mm256_extracti128_si256(bits, 1));
-    r = _mm_or_si128(r, _mm_shuffle_epi32(r, 0x4E));
-    r = _mm_or_si128(r, _mm_shuffle_epi32(r, 0xB1));
-
-    // Two-byte characters normal form C may change, or more: each class bit
-    // is set only where all four nibbles allow it (Constants).
-    const __m256i risk = _mm256_and_si256(
-        _mm256_and_si256(_mm256_shuffle_epi8(Load(k.byLeadHigh),
-                                             _mm256_and_si256(_mm256_srli_epi16(v, 4), nibble)),
-                         _mm256_shuffle_epi8(Load(k.byLeadLow), leadLow)),
-        _mm256_and_si256(_mm256_shuffle_epi8(Load(k.byNextHigh),
-                                             _mm256_and_si256(_mm256_srli_epi16(next, 4), nibble)),
-                         _mm256_shuffle_epi8(Load(k.byNextLow), _mm256_and_si256(next, nibble))));
-    const auto risky = ~static_cast<std::uint32_t>(
-                           _mm256_movemask_epi8(_mm256_cmpeq_epi8(risk, _mm256_setzero_si256()))) &
-                       leads;
-
-    facts.letters = static_cast<wordkey::Key32>(_mm_cvtsi128_si32(r));
+    const __m256i n = BitNumbers(v, next, isLead, length, k);
+    facts.letters = OrAll(
+        _mm256_or_si256(BitsOf(_mm256_castsi256_si128(n)), BitsOf(_mm256_extracti128_si256(n, 1))));
     facts.chars = length - static_cast<std::uint32_t>(__builtin_popcount(conts));
     facts.first = p[0] < 0x80 ? p[0] : (char32_t{p[0] & 0x1Fu} << 6) | (p[1] & 0x3Fu);
     // Every byte past ASCII a lead of a two-byte character or its
     // continuation, each lead followed by one, and none normal form C may change.
-    facts.rare = (high != (leads | conts)) | ((leads << 1) != conts) | (risky != 0);
+    facts.rare = (high != (leads | conts)) | ((leads << 1) != conts) |
+                 ((MayChange(v, next, k) & leads) != 0);
     return length;
   }
 
@@ -253,10 +203,70 @@ struct Avx2Kernel {
     // 255 past the line: a shift by 32 or more gives 0.
     const __m128i shift = _mm_or_si128(_mm_blendv_epi8(other, lower, isLower),
                                        _mm_xor_si128(inLine, _mm_set1_epi8(-1)));
+    return OrAll(BitsOf(shift));
+  }
+
+  // Line's parts, each inlined into it (always_inline: the load's per-line
+  // loop must make no call).
+
+  // Each of the line's 32 bytes as its bit number: a-z 0-25, A-Z 26, any
+  // other ASCII byte 27; a two-byte character its code point mod 26 on its
+  // lead and 27 on its continuation; 255 past the line's `length` bytes.
+  [[gnu::target(TARNWICK_AVX2_TARGET), gnu::always_inline]] static __m256i BitNumbers(
+      __m256i v, __m256i next, __m256i isLead, unsigned length, const avx2kernel::Constants& k) {
+    // Bit numbers of ASCII bytes: v - 'a' is 0 to 25 for a to z; capped at
+    // 27 it is 27 for every other byte but '{' (26) and A to Z (224 to 249,
+    // so 27), which are put right. Bytes of 0x80 or more, continuation bytes
+    // among them, get 27.
+    const __m256i lower = _mm256_sub_epi8(v, Load(k.a));
+    __m256i n = _mm256_min_epu8(lower, Load(k.other));
+    const __m256i upper = _mm256_sub_epi8(v, Load(k.capitalA));
+    const __m256i isUpper = _mm256_cmpeq_epi8(_mm256_min_epu8(upper, Load(k.z)), upper);
+    n = _mm256_add_epi8(n, isUpper);                              // 27 - 1
+    n = _mm256_sub_epi8(n, _mm256_cmpeq_epi8(v, Load(k.brace)));  // 26 + 1
+    // A two-byte character's code point is 64 (lead & 0x1F) + (next & 0x3F);
+    // mod 26 that is (64 (lead & 0x1F) mod 26, by look-up) + (next & 0x3F),
+    // less 52 and then 26 where it is that much.
+    const __m256i leadLow = _mm256_and_si256(v, Load(k.nibble));
+    const __m256i isD = _mm256_cmpgt_epi8(v, Load(k.beforeD));  // D0 and up
+    __m256i mod =
+        _mm256_add_epi8(_mm256_blendv_epi8(_mm256_shuffle_epi8(Load(k.fromC), leadLow),
+                                           _mm256_shuffle_epi8(Load(k.fromD), leadLow), isD),
+                        _mm256_and_si256(next, Load(k.low6)));
+    mod = _mm256_min_epu8(mod, _mm256_sub_epi8(mod, Load(k.twice26)));
+    mod = _mm256_min_epu8(mod, _mm256_sub_epi8(mod, Load(k.once26)));
+    n = _mm256_blendv_epi8(n, mod, isLead);
+    // 255 past the line: a shift by 32 or more gives 0.
+    return _mm256_or_si256(
+        n, _mm256_cmpgt_epi8(Load(k.iota), _mm256_set1_epi8(static_cast<char>(length - 1))));
+  }
+
+  // A bit for each byte whose two-byte character, if it leads one, normal
+  // form C may change, or more: each class bit is set only where all four
+  // nibbles of it and the byte after allow it (Constants).
+  [[gnu::target(TARNWICK_AVX2_TARGET), gnu::always_inline]] static std::uint32_t MayChange(
+      __m256i v, __m256i next, const avx2kernel::Constants& k) {
+    const __m256i nibble = Load(k.nibble);
+    const __m256i risk = _mm256_and_si256(
+        _mm256_and_si256(_mm256_shuffle_epi8(Load(k.byLeadHigh),
+                                             _mm256_and_si256(_mm256_srli_epi16(v, 4), nibble)),
+                         _mm256_shuffle_epi8(Load(k.byLeadLow), _mm256_and_si256(v, nibble))),
+        _mm256_and_si256(_mm256_shuffle_epi8(Load(k.byNextHigh),
+                                             _mm256_and_si256(_mm256_srli_epi16(next, 4), nibble)),
+                         _mm256_shuffle_epi8(Load(k.byNextLow), _mm256_and_si256(next, nibble))));
+    return ~static_cast<std::uint32_t>(
+        _mm256_movemask_epi8(_mm256_cmpeq_epi8(risk, _mm256_setzero_si256())));
+  }
+
+  // Each of 16 bit numbers into its bit, eight to a half.
+  [[gnu::target(TARNWICK_AVX2_TARGET), gnu::always_inline]] static __m256i BitsOf(__m128i n) {
     const __m256i one = _mm256_set1_epi32(1);
-    const __m256i bits = _mm256_or_si256(
-        _mm256_sllv_epi32(one, _mm256_cvtepu8_epi32(shift)),
-        _mm256_sllv_epi32(one, _mm256_cvtepu8_epi32(_mm_unpackhi_epi64(shift, shift))));
+    return _mm256_or_si256(_mm256_sllv_epi32(one, _mm256_cvtepu8_epi32(n)),
+                           _mm256_sllv_epi32(one, _mm256_cvtepu8_epi32(_mm_unpackhi_epi64(n, n))));
+  }
+  // All the bits of `bits` ORed into one key.
+  [[gnu::target(TARNWICK_AVX2_TARGET), gnu::always_inline]] static wordkey::Key32 OrAll(
+      __m256i bits) {
     __m128i r = _mm_or_si128(_mm256_castsi256_si128(bits), _mm256_extracti128_si256(bits, 1));
     r = _mm_or_si128(r, _mm_shuffle_epi32(r, 0x4E));
     r = _mm_or_si128(r, _mm_shuffle_epi32(r, 0xB1));

@@ -4,7 +4,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "files/WordKey.h"
+#include "files/kernels/LetterBits.h"
 
 // The interface every line kernel has: the code a load runs on each line of a
 // word list, fixed at compile time (the load's loop is a template over it, so
@@ -33,7 +33,7 @@ inline constexpr std::size_t kLineLookAhead = 64;
 
 // What a kernel makes of one line.
 struct LineFacts {
-  // The letter bits of the line's key (WordKey.h), without its length.
+  // The letter bits of the line's key (LetterBits.h), without its length.
   wordkey::Key32 letters;
   // Its length in characters.
   std::uint32_t chars;

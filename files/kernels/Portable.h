@@ -6,7 +6,7 @@
 #include <cstring>
 #include <string_view>
 
-#include "files/WordKey.h"
+#include "files/kernels/LetterBits.h"
 #include "files/kernels/LineKernel.h"
 #include "text/Unicode.h"
 

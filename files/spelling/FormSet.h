@@ -5,7 +5,7 @@
 #include <functional>
 #include <string_view>
 
-#include "files/PageBuffer.h"
+#include "support/PageBuffer.h"
 
 // FormSet: which forms a spelling dictionary has handed out and had kept, so
 // that each is handed out once, however many rules and entries make it.

@@ -1,4 +1,4 @@
-#include "files/PageBuffer.h"
+#include "support/PageBuffer.h"
 
 #include <sys/mman.h>
 #include <unistd.h>
