@@ -51,6 +51,7 @@ class Receiver final : public spelling::FormReceiver {
     return running_;
   }
   bool StemsOnly() const override { return words_.Count() >= most_; }
+  std::size_t Most() const override { return static_cast<std::size_t>(most_); }
   bool MayKeep(char32_t first) const override { return IsWordStart(first); }
 
   bool full = false;
@@ -79,7 +80,7 @@ bool frmMain::ReadSpellingDictionary(const std::string& fileName, LineReader& fi
   using Outcome = spelling::SpellingRead::Outcome;
   const spelling::SpellingRead read =
       blnRunning ? spelling::ReadSpellingDictionary(fileName, affixFile, receiver)
-                 : spelling::SpellingRead{Outcome::stopped, {}, {}};
+                 : spelling::SpellingRead{Outcome::stopped, false, {}, {}};
   switch (read.outcome) {
     case Outcome::affixMissing:
     case Outcome::affixUnreadable:
@@ -108,7 +109,7 @@ bool frmMain::ReadSpellingDictionary(const std::string& fileName, LineReader& fi
     return true;
   }
   const int skipped = static_cast<int>(read.problems.size());
-  const std::int32_t capped = read.outcome == Outcome::capped ? mostSpellingForms_ : 0;
+  const std::int32_t capped = read.capped ? mostSpellingForms_ : 0;
   note = skipped == 0 ? footer::WithAffixFile(affixFile, 0, 0, "", capped)
                       : footer::WithAffixFile(affixFile, skipped, read.problems.front().line,
                                               read.problems.front().what, capped);

@@ -6,11 +6,11 @@
 #include <string_view>
 #include <vector>
 
-#include "files/PageBuffer.h"
 #include "files/WordKey.h"
 #include "files/WordList.h"
 #include "host/Host.h"
 #include "search/FoundList.h"
+#include "support/PageBuffer.h"
 
 class DictionaryBuilder;
 class LineReader;

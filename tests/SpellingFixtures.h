@@ -31,6 +31,7 @@ inline void PrintTo(const SpellingFixture& f, std::ostream* os) {
 class KeepAll final : public spelling::FormReceiver {
  public:
   std::uint32_t Form(std::string_view form) override {
+    if (forms.size() >= stopAt) return kStop;
     forms.emplace_back(form);
     return static_cast<std::uint32_t>(forms.size() - 1);
   }
@@ -48,7 +49,8 @@ class KeepAll final : public spelling::FormReceiver {
 
   std::vector<std::string> forms;
   int served = 0;
-  std::size_t most = SIZE_MAX;  // forms after which only the words themselves are wanted
+  std::size_t most = SIZE_MAX;    // forms after which only the words themselves are wanted
+  std::size_t stopAt = SIZE_MAX;  // forms after which the reading is stopped
 };
 
 inline std::string Repeat(std::string_view s, int n) {

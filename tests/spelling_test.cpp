@@ -355,6 +355,29 @@ TEST(Spelling, PastTheReceiversLimitOnlyTheWordsThemselvesAreMade) {
     for (const char* refused : {"zf", "zn", "zc", "zfs", "zcs"}) {
       EXPECT_FALSE(std::binary_search(forms.begin(), forms.end(), refused)) << refused;
     }
+    EXPECT_EQ(read.capped, r.capped);
+  }
+}
+
+TEST(Spelling, AReadingStoppedPastTheLimitStillSaysItWasLimited) {
+  struct Row {
+    const char* name;
+    std::size_t most;
+    bool capped;
+  };
+  const Row rows[] = {
+      {"stopped past the limit", 250, true},
+      {"stopped under the limit", 2000, false},
+  };
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.name);
+    KeepAll keep;
+    keep.most = r.most;
+    keep.stopAt = 300;
+    const spelling::SpellingRead read =
+        spelling::ReadSpellingDictionaryText(kManyFormsAff, kManyFormsDic, keep);
+    EXPECT_EQ(read.outcome, spelling::SpellingRead::Outcome::stopped);
+    EXPECT_EQ(read.capped, r.capped);
   }
 }
 

@@ -42,8 +42,13 @@ class FormSet {
   }
   // Notes that the form of hash `hash`, not in the set, was kept as `number`.
   void Add(std::uint64_t hash, std::uint32_t number);
+  // Tells the set it will hold at most `forms` forms: it need not grow for
+  // more, and grows no further once the table holds that many with room.
+  void Ceiling(std::size_t forms) { ceiling_ = forms; }
   // Whether the table should grow before the next Add.
-  bool Crowded() const { return count_ * 10 >= table_.size() * 7; }
+  bool Crowded() const {
+    return count_ * 10 >= table_.size() * 7 && ceiling_ * 10 >= table_.size() * 9;
+  }
   // Doubles the table, calling `serve` every few ten thousand forms moved.
   void Grow(const std::function<void()>& serve);
 
@@ -56,6 +61,7 @@ class FormSet {
   PageBuffer<std::uint64_t> table_;
   std::size_t mask_ = 0;
   std::size_t count_ = 0;
+  std::size_t ceiling_ = SIZE_MAX / 10;
 };
 
 }  // namespace spelling

@@ -184,6 +184,8 @@ class Reading final : public FormSink {
     if (forms_.Stopped()) return false;
     set_ = FormSet(text.size() / 3);
     if (!Order(text)) return false;
+    // Past the receiver's most forms, only the entries' words come.
+    set_.Ceiling(to_.Most() + lines_.size());
     if (MayBlock() && !FindBlocked()) return false;
     const auto entry = [this](std::uint32_t ordinal) {
       Make(ordinal);
@@ -554,7 +556,9 @@ SpellingRead ReadSpellingDictionaryText(std::string_view affBytes, std::string_v
     return read;
   }
   Reading reading(rules, to);
-  if (!reading.Read(dicBytes)) {
+  const bool whole = reading.Read(dicBytes);
+  read.capped = reading.Capped();
+  if (!whole) {
     read.outcome = SpellingRead::Outcome::stopped;
   } else if (reading.Capped()) {
     read.outcome = SpellingRead::Outcome::capped;

@@ -49,6 +49,9 @@ class FormReceiver {
   // word on its own), not the forms their affixes make. Asked before each
   // such form is handed out.
   virtual bool StemsOnly() const { return false; }
+  // The most forms it takes before it wants only the dictionary's words
+  // themselves (StemsOnly), if it knows; the reader sizes its own tables by it.
+  virtual std::size_t Most() const { return SIZE_MAX / 16; }
   // Whether a form that begins with `first` may be kept. A word's forms made
   // by suffixes alone begin as it does: when it may not, they are not made.
   virtual bool MayKeep(char32_t first) const { return first != 0; }
@@ -68,6 +71,9 @@ struct SpellingRead {
     dictionaryUnreadable  // NAME.dic could not be read (whole), or changed while it was
   };
   Outcome outcome = Outcome::read;
+  // From some entry on, only the entries' words were handed out (StemsOnly):
+  // read to the end (capped) or stopped after.
+  bool capped = false;
   std::string reason;  // why a file could not be read
   // The affix file's lines that could not be read; the rest was used.
   std::vector<AffixProblem> problems;
