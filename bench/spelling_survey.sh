@@ -1,0 +1,210 @@
+#!/usr/bin/env bash
+# Every spelling dictionary Debian packages as hunspell-* or myspell-*, loaded
+# by the program beside the spelling library's unmunch of the same pair, in
+# one run, one pair after the other (docs/SPELLING_SURVEY.md holds a run).
+#
+#   bench/spelling_survey.sh [--install] [--build DIR] [--out FILE] [PAIR ...]
+#
+# --install  installs every hunspell-*/myspell-* dictionary package (and
+#            hunspell-tools); a package that conflicts with one already
+#            installed is unpacked under $SURVEY_DIR/extra instead, so its
+#            pairs are surveyed too.
+# PAIR       a pair's name as the listing shows it (hu_HU, fr, fr_FR@gut,
+#            ...); with none, every pair, the largest last.
+#
+# For each pair, one tab-separated row on standard output (and appended to
+# --out, $SURVEY_DIR/rows.tsv by default):
+#   pair, package, words loaded, load wall time in s (median of 3), peak RSS
+#   in MB (largest of the 3), unmunch wall time in s (or "timeout"), unmunch
+#   lines, % of our words the library accepts (all, or a random sample of
+#   200,000, marked "~"), % of unmunch's forms that the library accepts and
+#   the word rule keeps that we load (sampled likewise), the footer's line.
+# Build the tools first (RelWithDebInfo, as spelling_bench is timed):
+#   cmake --build build/default --target spelling_dump spelling_oracle
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+build=build/default
+install=0
+survey=${SURVEY_DIR:-/var/tmp/spelling-survey}
+out=""
+pairs=()
+while (($#)); do
+  case $1 in
+    --install) install=1 ;;
+    --build) build=$2; shift ;;
+    --out) out=$2; shift ;;
+    -h|--help) sed -n '2,25p' "$0"; exit 0 ;;
+    *) pairs+=("$1") ;;
+  esac
+  shift
+done
+out=${out:-$survey/rows.tsv}
+mkdir -p "$survey/extra"
+export LC_ALL=C.UTF-8
+timeout_s=${UNMUNCH_TIMEOUT:-120}
+sample=200000
+dump=$build/bench/spelling_dump
+oracle=$build/bench/spelling_oracle
+
+install_all() {
+  apt-get install -y -qq hunspell-tools time >/dev/null
+  local p
+  for p in $(apt-cache search --names-only '^(hunspell|myspell)-' | awk '{print $1}' |
+               grep -vE -- '-(tools|dev)$' | sort); do
+    dpkg-query -W -f '${Status}' "$p" 2>/dev/null | grep -q 'ok installed' && continue
+    [[ -d $survey/extra/$p ]] && continue
+    # --no-remove: one that conflicts with an installed package is refused.
+    if ! DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-remove "$p" >/dev/null 2>&1; then
+      echo "unpacking $p (it conflicts with an installed package)" >&2
+      (cd "$survey/extra" && apt-get download -qq "$p" >/dev/null 2>&1 &&
+         dpkg-deb -x "${p}"_*.deb "$p" && rm -f "${p}"_*.deb)
+    fi
+  done
+}
+
+# The file a path names, following links; an absolute link inside an
+# unpacked package points into that package's tree.
+resolve() {
+  local path=$1 root=$2 target i
+  for ((i = 0; i < 20; i++)); do
+    [[ -L $path ]] || break
+    target=$(readlink "$path")
+    if [[ $target == /* ]]; then path=$root$target; else path=$(dirname "$path")/$target; fi
+  done
+  realpath -e "$path" 2>/dev/null || true
+}
+
+# Every distinct pair, one line each: name (the .dic's own, once links are
+# followed), .dic path, package, and every name it goes by (comma-separated).
+# Installed pairs first, then unpacked ones, whose names get @package.
+list_pairs() {
+  declare -A owner=() row=()
+  local order=() root dir dic real name pkg path
+  # Which installed package holds each file (dpkg -S is slow, a call a file).
+  while IFS=: read -r pkg path; do
+    owner[$path]=${pkg%%:*}
+  done < <(grep -HxE '/usr/share/(hunspell|myspell)/.*\.dic' /var/lib/dpkg/info/*.list |
+             sed 's|^/var/lib/dpkg/info/\([^:]*\)\.list:|\1:|')
+  for root in "" "$survey"/extra/*; do
+    for dir in "$root"/usr/share/hunspell "$root"/usr/share/myspell "$root"/usr/share/myspell/dicts; do
+      [[ -d $dir ]] || continue
+      for dic in "$dir"/*.dic; do
+        [[ -e $dic || -L $dic ]] || continue
+        real=$(resolve "$dic" "$root")
+        [[ -n $real && -f ${real%.dic}.aff ]] || continue
+        name=$(basename "$dic" .dic)
+        [[ -z $root ]] || name=$name@${root##*/*spell-}
+        if [[ -n ${row[$real]:-} ]]; then
+          [[ ,${row[$real]##*$'\t'}, == *,$name,* ]] || row[$real]+=,$name
+          continue
+        fi
+        if [[ -z $root ]]; then
+          pkg=${owner[$real]:-${owner[$dic]:-?}}
+          name=$(basename "$real" .dic)
+        else
+          pkg=${root##*/}
+          name=$(basename "$real" .dic)@${pkg#*spell-}
+        fi
+        order+=("$real")
+        row[$real]=$name$'\t'$real$'\t'$pkg$'\t'$name
+        [[ $(basename "$dic" .dic) == "${name%@*}" ]] || row[$real]+=,$(basename "$dic" .dic)${name#"${name%@*}"}
+      done
+    done
+  done
+  for real in "${order[@]}"; do printf '%s\n' "${row[$real]}"; done
+}
+
+median() { sort -n | awk '{a[NR] = $1} END {print a[int((NR + 1) / 2)]}'; }
+
+# A random sample of at most $sample lines of a file, the same each run.
+sampled() {
+  if (($(wc -l < "$1") > sample)); then
+    shuf -n "$sample" --random-source=<(yes) "$1"
+  else
+    cat "$1"
+  fi
+}
+
+share() { awk -v a="$1" -v b="$2" 'BEGIN { if (b == 0) print "-"; else printf "%.3f", 100 * a / b }'; }
+
+survey_pair() {
+  local name=$1 dic=$2 pkg=$3
+  local base=${dic%.dic} w=$survey/work
+  rm -rf "$w" && mkdir -p "$w"
+  # Our load, three times: wall time and peak memory of the whole process.
+  local i times=() peak=0 rss
+  for i in 1 2 3; do
+    /usr/bin/time -f '%e %M' -o "$w/time" "$dump" --count "$dic" > /dev/null 2> "$w/footer" || true
+    times+=("$(tail -1 "$w/time" | cut -d' ' -f1)")
+    rss=$(tail -1 "$w/time" | cut -d' ' -f2)
+    ((rss > peak)) && peak=$rss
+  done
+  local wall; wall=$(printf '%s\n' "${times[@]}" | median)
+  # The words, once more, written out.
+  "$dump" "$dic" > "$w/ours" 2> "$w/footer" || true
+  local footer; footer=$(grep -v '^[0-9]* words$' "$w/footer" | tr '\n\t' '  ' | sed 's/ *$//')
+  local words; words=$(wc -l < "$w/ours")
+  LC_ALL=C sort -u "$w/ours" > "$w/ours.sorted"
+  local dups=$((words - $(wc -l < "$w/ours.sorted")))
+  ((dups == 0)) || footer="$footer [$dups duplicate words]"
+
+  # unmunch, in the same run, its output in the dictionary's own encoding.
+  local t0 t1 utime ulines
+  t0=$(date +%s.%N)
+  if timeout "$timeout_s" unmunch "$dic" "$base.aff" > "$w/unmunch" 2> /dev/null; then
+    t1=$(date +%s.%N); utime=$(awk -v a="$t0" -v b="$t1" 'BEGIN { printf "%.2f", b - a }')
+  else
+    t1=$(date +%s.%N); utime=$(awk -v a="$t0" -v b="$t1" 'BEGIN { printf "%.2f", b - a }')
+    ((${utime%.*} >= timeout_s)) && utime="timeout" || utime="$utime(fail)"
+  fi
+  ulines=$(wc -l < "$w/unmunch")
+
+  # (i) our words the library accepts.
+  local mark1="" n1 a1
+  ((words > sample)) && mark1="~"
+  sampled "$w/ours" > "$w/ours.sample"
+  n1=$(wc -l < "$w/ours.sample")
+  a1=$("$oracle" accepted "$base.aff" "$dic" "$w/refused" < "$w/ours.sample" | wc -l)
+  [[ -s $w/refused ]] && head -20 "$w/refused" > "$survey/refused-$name.txt"
+
+  # (ii) unmunch's forms, in UTF-8 and NFC, that the word rule keeps and the
+  # library accepts: the share of them we load.
+  local mark2="" n2 f2
+  "$oracle" forms "$base.aff" "$dic" < "$w/unmunch" | LC_ALL=C sort -u > "$w/forms"
+  (($(wc -l < "$w/forms") > sample)) && mark2="~"
+  sampled "$w/forms" | "$oracle" accepted "$base.aff" "$dic" | LC_ALL=C sort > "$w/forms.accepted"
+  n2=$(wc -l < "$w/forms.accepted")
+  f2=$(LC_ALL=C comm -12 "$w/forms.accepted" "$w/ours.sorted" | wc -l)
+  LC_ALL=C comm -23 "$w/forms.accepted" "$w/ours.sorted" | head -20 > "$w/missed"
+  [[ -s $w/missed ]] && cp "$w/missed" "$survey/missed-$name.txt"
+
+  printf '%s\t%s\t%s\t%s\t%s\t%s\t%s\t%s\t%s\t%s\n' "$name" "$pkg" "$words" "$wall" \
+    "$((peak / 1024))" "$utime" "$ulines" "$mark1$(share "$a1" "$n1")" \
+    "$mark2$(share "$f2" "$n2")" "$footer" | tee -a "$out"
+  rm -rf "$w"
+}
+
+((install)) && install_all
+[[ -x $dump && -x $oracle ]] || {
+  echo "build the tools first: cmake --build $build --target spelling_dump spelling_oracle" >&2
+  exit 1
+}
+list_pairs > "$survey/pairs.tsv"
+# These make millions of forms: last, so the others' rows come first.
+big=" ar hu_HU ko eu gl_ES mn_MN it_IT "
+if ((${#pairs[@]} == 0)); then
+  while IFS=$'\t' read -r name _; do
+    [[ $big == *" $name "* ]] || pairs+=("$name")
+  done < "$survey/pairs.tsv"
+  for name in $big; do pairs+=("$name"); done
+fi
+for name in "${pairs[@]}"; do
+  row=$(awk -F'\t' -v n="$name" '$1 == n || index("," $4 ",", "," n ",")' "$survey/pairs.tsv" | head -1)
+  if [[ -z $row ]]; then
+    echo "$name: no such pair (see $survey/pairs.tsv)" >&2
+    continue
+  fi
+  IFS=$'\t' read -r name dic pkg _ <<< "$row"
+  survey_pair "$name" "$dic" "$pkg"
+done
