@@ -4,18 +4,21 @@
 # one run, one pair after the other (docs/SPELLING_SURVEY.md holds a run).
 #
 #   bench/spelling_survey.sh [--install] [--build DIR] [--out FILE] [PAIR ...]
+#   bench/spelling_survey.sh --table [--out FILE]
 #
 # --install  installs every hunspell-*/myspell-* dictionary package (and
 #            hunspell-tools); a package that conflicts with one already
 #            installed is unpacked under $SURVEY_DIR/extra instead, so its
 #            pairs are surveyed too.
+# --table    prints the rows of FILE as a Markdown table, the last row of
+#            each pair, and the pairs that miss a target below it.
 # PAIR       a pair's name as the listing shows it (hu_HU, fr, fr_FR@gut,
 #            ...); with none, every pair, the largest last.
 #
 # For each pair, one tab-separated row on standard output (and appended to
 # --out, $SURVEY_DIR/rows.tsv by default):
-#   pair, package, words loaded, load wall time in s (median of 3), peak RSS
-#   in MB (largest of the 3), unmunch wall time in s (or "timeout"), unmunch
+#   pair, package, words loaded, load wall time in s (median of 3, or of one
+#   run marked * when it took 30 s or more), peak RSS in MB (largest run), unmunch wall time in s (or "timeout"), unmunch
 #   lines, % of our words the library accepts (all, or a random sample of
 #   200,000, marked "~"), % of unmunch's forms that the library accepts and
 #   the word rule keeps that we load (sampled likewise), the footer's line.
@@ -26,12 +29,14 @@ cd "$(dirname "$0")/.."
 
 build=build/default
 install=0
+table=0
 survey=${SURVEY_DIR:-/var/tmp/spelling-survey}
 out=""
 pairs=()
 while (($#)); do
   case $1 in
     --install) install=1 ;;
+    --table) table=1 ;;
     --build) build=$2; shift ;;
     --out) out=$2; shift ;;
     -h|--help) sed -n '2,25p' "$0"; exit 0 ;;
@@ -120,7 +125,8 @@ median() { sort -n | awk '{a[NR] = $1} END {print a[int((NR + 1) / 2)]}'; }
 # A random sample of at most $sample lines of a file, the same each run.
 sampled() {
   if (($(wc -l < "$1") > sample)); then
-    shuf -n "$sample" --random-source=<(yes) "$1"
+    shuf -n "$sample" --random-source=<(openssl enc -aes-256-ctr -pass pass:survey -nosalt \
+                                           < /dev/zero 2> /dev/null) "$1"
   else
     cat "$1"
   fi
@@ -139,8 +145,11 @@ survey_pair() {
     times+=("$(tail -1 "$w/time" | cut -d' ' -f1)")
     rss=$(tail -1 "$w/time" | cut -d' ' -f2)
     ((rss > peak)) && peak=$rss
+    # A load of half a minute is timed once: its spread is small beside it.
+    awk -v t="${times[0]}" 'BEGIN { exit !(t >= 30) }' && break
   done
   local wall; wall=$(printf '%s\n' "${times[@]}" | median)
+  ((${#times[@]} == 3)) || wall="$wall*"
   # The words, once more, written out.
   "$dump" "$dic" > "$w/ours" 2> "$w/footer" || true
   local footer; footer=$(grep -v '^[0-9]* words$' "$w/footer" | tr '\n\t' '  ' | sed 's/ *$//')
@@ -185,6 +194,36 @@ survey_pair() {
   rm -rf "$w"
 }
 
+# The table: the footer's usual "N words from X.dic and X.aff" left out.
+# Targets: 100 % accepted, 99.5 % found, a load within max(2 x unmunch,
+# 10 s), a peak within 2 GB (2,000 MB), and some words.
+print_table() {
+  awk -F'\t' '{ last[$1] = $0; if (!($1 in seen)) { seen[$1] = 1; order[++n] = $1 } }
+    END { for (i = 1; i <= n; i++) print last[order[i]] }' "$out" |
+  awk -F'\t' '
+    function num(x) { gsub(/[~*]/, "", x); return x + 0 }
+    BEGIN {
+      print "| pair | package | words loaded | load, s | peak, MB | `unmunch`, s | `unmunch` lines | ours accepted, % | `unmunch`'"'"'s found, % | footer |"
+      print "|---|---|---:|---:|---:|---:|---:|---:|---:|---|"
+    }
+    {
+      note = $10
+      sub(/^[0-9]+ words from [^ ]+ and [^ ,]+/, "", note); sub(/^, /, "", note)
+      printf "| `%s` | %s | %s | %s | %s | %s | %s | %s | %s | %s |\n", $1, $2, $3, $4, $5, $6, $7, $8, $9, note
+      why = ""
+      if ($8 != "-" && num($8) < 100) why = why sprintf("; accepted %s %%", $8)
+      if ($9 != "-" && num($9) < 99.5) why = why sprintf("; found %s %%", $9)
+      u = ($6 ~ /^[0-9.]+$/) ? $6 : 0; if ($6 == "timeout") u = 120
+      limit = (2 * u > 10) ? 2 * u : 10
+      if (num($4) > limit) why = why sprintf("; load %s s over %.1f s", $4, limit)
+      if ($5 > 2000) why = why sprintf("; peak %s MB", $5)
+      if ($3 == 0) why = why "; 0 words"
+      if (why != "") misses[++m] = sprintf("- `%s`: %s", $1, substr(why, 3))
+    }
+    END { if (m) { print ""; print "Misses:"; for (i = 1; i <= m; i++) print misses[i] } }'
+}
+
+if ((table)); then print_table; exit 0; fi
 ((install)) && install_all
 [[ -x $dump && -x $oracle ]] || {
   echo "build the tools first: cmake --build $build --target spelling_dump spelling_oracle" >&2
