@@ -21,9 +21,13 @@
 #   run marked * when it took 30 s or more), peak RSS in MB (largest run), unmunch wall time in s (or "timeout"), unmunch
 #   lines, % of our words the library accepts (all, or a random sample of
 #   200,000, marked "~"), % of unmunch's forms that the library accepts and
-#   the word rule keeps that we load (sampled likewise), the footer's line.
+#   the word rule keeps that we load (all, or those of a random sample of
+#   200,000 of its lines, marked "~"), the footer's line.
 # Build the tools first (RelWithDebInfo, as spelling_bench is timed):
 #   cmake --build build/default --target spelling_dump spelling_oracle
+# The whole script is one block, read before it runs, so that editing the file
+# does not change a run under way.
+{
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -180,9 +184,11 @@ survey_pair() {
   # (ii) unmunch's forms, in UTF-8 and NFC, that the word rule keeps and the
   # library accepts: the share of them we load.
   local mark2="" n2 f2
-  "$oracle" forms "$base.aff" "$dic" < "$w/unmunch" | LC_ALL=C sort -u > "$w/forms"
-  (($(wc -l < "$w/forms") > sample)) && mark2="~"
-  sampled "$w/forms" | "$oracle" accepted "$base.aff" "$dic" | LC_ALL=C sort > "$w/forms.accepted"
+  # Past $sample lines, a sample of unmunch's lines (a form listed twice is
+  # twice as likely to be drawn).
+  ((ulines > sample)) && mark2="~"
+  sampled "$w/unmunch" | "$oracle" forms "$base.aff" "$dic" | LC_ALL=C sort -u |
+    "$oracle" accepted "$base.aff" "$dic" > "$w/forms.accepted"
   n2=$(wc -l < "$w/forms.accepted")
   f2=$(LC_ALL=C comm -12 "$w/forms.accepted" "$w/ours.sorted" | wc -l)
   LC_ALL=C comm -23 "$w/forms.accepted" "$w/ours.sorted" | head -20 > "$w/missed"
@@ -247,3 +253,5 @@ for name in "${pairs[@]}"; do
   IFS=$'\t' read -r name dic pkg _ <<< "$row"
   survey_pair "$name" "$dic" "$pkg"
 done
+exit
+}
