@@ -61,7 +61,7 @@ install_all() {
   local p
   for p in $(apt-cache search --names-only '^(hunspell|myspell)-' | awk '{print $1}' |
                grep -vE -- '-(tools|dev)$' | sort); do
-    dpkg-query -W -f '${Status}' "$p" 2>/dev/null | grep -q 'ok installed' && continue
+    [[ $(dpkg-query -W -f '${Status}' "$p" 2>/dev/null) == *'ok installed' ]] && continue
     [[ -d $survey/extra/$p ]] && continue
     # --no-remove: one that conflicts with an installed package is refused.
     if ! DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-remove "$p" >/dev/null 2>&1; then
@@ -191,7 +191,7 @@ survey_pair() {
     "$oracle" accepted "$base.aff" "$dic" > "$w/forms.accepted"
   n2=$(wc -l < "$w/forms.accepted")
   f2=$(LC_ALL=C comm -12 "$w/forms.accepted" "$w/ours.sorted" | wc -l)
-  LC_ALL=C comm -23 "$w/forms.accepted" "$w/ours.sorted" | head -20 > "$w/missed"
+  LC_ALL=C comm -23 "$w/forms.accepted" "$w/ours.sorted" | head -20 > "$w/missed" || true
   [[ -s $w/missed ]] && cp "$w/missed" "$survey/missed-$name.txt"
 
   printf '%s\t%s\t%s\t%s\t%s\t%s\t%s\t%s\t%s\t%s\n' "$name" "$pkg" "$words" "$wall" \
@@ -245,7 +245,7 @@ if ((${#pairs[@]} == 0)); then
   for name in $big; do pairs+=("$name"); done
 fi
 for name in "${pairs[@]}"; do
-  row=$(awk -F'\t' -v n="$name" '$1 == n || index("," $4 ",", "," n ",")' "$survey/pairs.tsv" | head -1)
+  row=$(awk -F'\t' -v n="$name" '$1 == n || index("," $4 ",", "," n ",") { print; exit }' "$survey/pairs.tsv")
   if [[ -z $row ]]; then
     echo "$name: no such pair (see $survey/pairs.tsv)" >&2
     continue
