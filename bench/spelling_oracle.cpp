@@ -11,10 +11,16 @@
 //                         program's word rule (files/WordRule.h)
 //
 // The decoding and normalising are ICU's own, not the program's reader's.
+// The library is given the pair's affix file with BREAK 0 in place of its
+// BREAK lines, so that it accepts a word as a whole: otherwise it accepts
+// a-b when it accepts a and b on their own (at hyphens by default), which
+// no form of the pair need be.
 
 #include <unicode/ucnv.h>
 #include <unicode/unorm2.h>
 #include <unicode/ustring.h>
+
+#include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -92,6 +98,33 @@ bool ToDictionary(UConverter* c, const std::string& word, std::string& bytes) {
   return true;
 }
 
+// A copy of the affix file `aff` that breaks no word, in the temporary
+// folder; removed when the program ends.
+class UnbrokenAffixes {
+ public:
+  explicit UnbrokenAffixes(const char* aff) {
+    char name[] = "/tmp/spelling_oracle-XXXXXX";
+    const int fd = mkstemp(name);
+    if (fd < 0) return;
+    close(fd);
+    path_ = name;
+    std::ifstream in(aff, std::ios::binary);
+    std::ofstream out(path_, std::ios::binary);
+    std::string line;
+    while (std::getline(in, line)) {
+      if (line.rfind("BREAK", 0) != 0) out << line << '\n';
+    }
+    out << "BREAK 0\n";
+  }
+  ~UnbrokenAffixes() {
+    if (!path_.empty()) std::remove(path_.c_str());
+  }
+  const std::string& Path() const { return path_; }
+
+ private:
+  std::string path_;
+};
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -102,7 +135,12 @@ int main(int argc, char** argv) {
   const bool forms = std::strcmp(argv[1], "forms") == 0;
   std::ofstream refused;
   if (!forms && argc > 4) refused.open(argv[4]);
-  Hunspell speller(argv[2], argv[3]);
+  const UnbrokenAffixes aff(argv[2]);
+  if (aff.Path().empty()) {
+    std::perror("spelling_oracle: a copy of the affix file");
+    return 1;
+  }
+  Hunspell speller(aff.Path().c_str(), argv[3]);
   const Converter converter = Open(speller.get_dict_encoding());
   UErrorCode status = U_ZERO_ERROR;
   const UNormalizer2* nfc = unorm2_getNFCInstance(&status);

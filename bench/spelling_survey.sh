@@ -237,7 +237,7 @@ if ((table)); then print_table; exit 0; fi
 }
 list_pairs > "$survey/pairs.tsv"
 # These make millions of forms: last, so the others' rows come first.
-big=" ar hu_HU ko eu gl_ES mn_MN it_IT "
+big=" ar hu_HU hu_HU@hu hu_HU_u8@hu ko eu gl_ES mn_MN it_IT "
 if ((${#pairs[@]} == 0)); then
   while IFS=$'\t' read -r name _; do
     [[ $big == *" $name "* ]] || pairs+=("$name")
