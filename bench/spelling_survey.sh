@@ -202,7 +202,7 @@ survey_pair() {
 
 # The table: the footer's usual "N words from X.dic and X.aff" left out.
 # Targets: 100 % accepted, 99.5 % found, a load within max(2 x unmunch,
-# 10 s), a peak within 2 GB (2,000 MB), and some words.
+# 10 s), a peak within 2 GB (2,048 MB of 1,024 KB), and some words.
 print_table() {
   awk -F'\t' '{ last[$1] = $0; if (!($1 in seen)) { seen[$1] = 1; order[++n] = $1 } }
     END { for (i = 1; i <= n; i++) print last[order[i]] }' "$out" |
@@ -222,7 +222,7 @@ print_table() {
       u = ($6 ~ /^[0-9.]+$/) ? $6 : 0; if ($6 == "timeout") u = 120
       limit = (2 * u > 10) ? 2 * u : 10
       if (num($4) > limit) why = why sprintf("; load %s s over %.1f s", $4, limit)
-      if ($5 > 2000) why = why sprintf("; peak %s MB", $5)
+      if ($5 > 2048) why = why sprintf("; peak %s MB", $5)
       if ($3 == 0) why = why "; 0 words"
       if (why != "") misses[++m] = sprintf("- `%s`: %s", $1, substr(why, 3))
     }
