@@ -12,17 +12,19 @@
 #            pairs are surveyed too.
 # --table    prints the rows of FILE as a Markdown table, the last row of
 #            each pair, and the pairs that miss a target below it.
-# PAIR       a pair's name as the listing shows it (hu_HU, fr, fr_FR@gut,
-#            ...); with none, every pair, the largest last.
+# PAIR       any name a pair goes by (hu_HU, ko_KR, fr_FR, fr@fr-gut,
+#            ...; $SURVEY_DIR/pairs.tsv lists them); with none, every
+#            pair, the largest last. $SURVEY_DIR: /var/tmp/spelling-survey.
 #
 # For each pair, one tab-separated row on standard output (and appended to
 # --out, $SURVEY_DIR/rows.tsv by default):
 #   pair, package, words loaded, load wall time in s (median of 3, or of one
-#   run marked * when it took 30 s or more), peak RSS in MB (largest run), unmunch wall time in s (or "timeout"), unmunch
-#   lines, % of our words the library accepts (all, or a random sample of
-#   200,000, marked "~"), % of unmunch's forms that the library accepts and
-#   the word rule keeps that we load (all, or those of a random sample of
-#   200,000 of its lines, marked "~"), the footer's line.
+#   run marked * when it took 30 s or more), peak RSS in MB (largest run),
+#   unmunch wall time in s ("timeout" at $UNMUNCH_TIMEOUT, 120 s; "fail"),
+#   unmunch lines, % of our words the library accepts, % of unmunch's forms
+#   that the library accepts and the word rule keeps that we load, the
+#   footer's line. Past $SURVEY_SAMPLE (200,000) words, or unmunch lines, a
+#   share is of a random sample of that many, marked "~".
 # Build the tools first (RelWithDebInfo, as spelling_bench is timed):
 #   cmake --build build/default --target spelling_dump spelling_oracle
 # The whole script is one block, read before it runs, so that editing the file
@@ -43,7 +45,7 @@ while (($#)); do
     --table) table=1 ;;
     --build) build=$2; shift ;;
     --out) out=$2; shift ;;
-    -h|--help) sed -n '2,25p' "$0"; exit 0 ;;
+    -h|--help) sed -n '2,31p' "$0"; exit 0 ;;
     *) pairs+=("$1") ;;
   esac
   shift
@@ -52,7 +54,8 @@ out=${out:-$survey/rows.tsv}
 mkdir -p "$survey/extra"
 export LC_ALL=C.UTF-8
 timeout_s=${UNMUNCH_TIMEOUT:-120}
-sample=200000
+# Smaller for pairs the library is slow on: eu takes it ms a word.
+sample=${SURVEY_SAMPLE:-200000}
 dump=$build/bench/spelling_dump
 oracle=$build/bench/spelling_oracle
 
