@@ -1223,6 +1223,10 @@ TEST_F(DesktopTest, OrcaSpeaksEachResultOnceAndEachStatisticWithItsCaption) {
       EXPECT_EQ(utterance.find("Potential Words: Potential Words"), std::string::npos);
     }
   }
+  if (HasFailure()) {
+    const std::string log = (fs::temp_directory_path() / "tarnwick-orca-debug.log").string();
+    if (orca.SaveLog(log)) ADD_FAILURE() << "Orca's debug log (what it was told) is in " << log;
+  }
 }
 
 }  // namespace
