@@ -1089,16 +1089,32 @@ TEST_F(DesktopTest, OrcaSpeaksEachResultOnceAndEachStatisticWithItsCaption) {
     std::function<void()> act;
     std::vector<std::string> heard;  // each said once (whole utterances)
   };
+  // Each Tab's control, in the order Tab reaches them.
+  const std::vector<std::string> controls = {"Load Dictionary push button\\.",
+                                             "Save Output push button\\.",
+                                             "Spell Check check box not checked\\.",
+                                             "Allow Shorter Words check box not checked\\.",
+                                             "Anagram Output check box checked\\.",
+                                             "Found words text\\.",
+                                             "Find Anagrams push button\\.",
+                                             "Stop push button\\.",
+                                             "Reset push button\\.",
+                                             "Anagram Input text\\."};
   std::vector<Step> steps = {
       {"Tab through the controls",
        [&] {
-         keys({"Tab", "Tab", "Tab", "Tab", "Tab", "Tab", "Tab", "Tab", "Tab", "Tab"});
+         // As a person listening does: the next Tab once the control reached
+         // is heard. Orca, on a busy machine, can take longer than a pause
+         // between keys to read a control, and then rightly drops what the
+         // next Tab has made stale.
+         const std::size_t from = orca.Count();
+         for (const std::string& control : controls) {
+           D().Keys({"Tab"});
+           orca.WaitToHear(from, std::regex(control), 10s);
+           std::this_thread::sleep_for(kLook);
+         }
        },
-       {"Load Dictionary push button\\.", "Save Output push button\\.",
-        "Spell Check check box not checked\\.", "Allow Shorter Words check box not checked\\.",
-        "Anagram Output check box checked\\.", "Found words text\\.",
-        "Find Anagrams push button\\.", "Stop push button\\.", "Reset push button\\.",
-        "Anagram Input text\\."}},
+       controls},
       {"a word and Enter",
        [&] {
          type("stare");
