@@ -1082,6 +1082,13 @@ TEST_F(DesktopTest, OrcaSpeaksEachResultOnceAndEachStatisticWithItsCaption) {
     }
   };
   const auto type = [&](const std::string& text) { D().Type(text, 150); };
+  // A key, then a pause once Orca has said what it brings (at most 10 s).
+  const auto listen = [&](const std::string& key, const std::string& brings) {
+    const std::size_t from = orca.Count();
+    D().Keys({key});
+    orca.WaitToHear(from, std::regex(brings), 10s);
+    std::this_thread::sleep_for(kLook);
+  };
   const std::string time = " in [0-9]+\\.[0-9][0-9] s\\.";
 
   struct Step {
@@ -1107,12 +1114,7 @@ TEST_F(DesktopTest, OrcaSpeaksEachResultOnceAndEachStatisticWithItsCaption) {
          // is heard. Orca, on a busy machine, can take longer than a pause
          // between keys to read a control, and then rightly drops what the
          // next Tab has made stale.
-         const std::size_t from = orca.Count();
-         for (const std::string& control : controls) {
-           D().Keys({"Tab"});
-           orca.WaitToHear(from, std::regex(control), 10s);
-           std::this_thread::sleep_for(kLook);
-         }
+         for (const std::string& control : controls) listen("Tab", control);
        },
        controls},
       {"a word and Enter",
@@ -1146,23 +1148,41 @@ TEST_F(DesktopTest, OrcaSpeaksEachResultOnceAndEachStatisticWithItsCaption) {
        {"4 words saved in found\\.txt\\."}},
       {"flat review of the statistics, and a value asked about",
        [&] {
-         keys({"KP_Up"});
-         for (int line = 0;
-              line < 20 && !orca.WaitToHear(orca.Count() - 1, std::regex("Potential Words: .*"),
-                                            std::chrono::milliseconds(1));
-              ++line) {
-           keys({"KP_Page_Up"});
+         // From the output box: a review key Orca takes too late (on a busy
+         // machine, past the 100 ms the toolkit waits for a screen reader)
+         // reaches the program as well, and there it moves nothing. On a
+         // check box its arrow would move the focus, and Orca would start
+         // the review again from there.
+         for (const char* reached :
+              {"Allow Shorter Words check box not checked\\.",
+               "Anagram Output check box checked\\.", "Found words text\\."}) {
+           listen("Tab", reached);
          }
-         keys({"KP_Right", "KP_Right", "Insert+KP_Begin"});
-         keys({"KP_Page_Up", "KP_Page_Up", "KP_Page_Up", "KP_Page_Up", "KP_Page_Up", "KP_Page_Up",
-               "KP_Subtract"});
+         // Each key once the last one's line is heard, as a person reviewing does.
+         listen("KP_Up", ".*");
+         for (int line = 0; line < 20; ++line) {
+           const std::size_t from = orca.Count();
+           listen("KP_Page_Up", ".*");
+           if (orca.WaitToHear(from, std::regex("Potential Words: .*"), 1ms)) break;
+         }
+         listen("KP_Right", "Words:");
+         listen("KP_Right", "120");
+         listen("Insert+KP_Begin", "Potential Words: 120 label\\.");
+         for (const char* line :
+              {"Dictionary Words: 4", "Words Found: 4", "% Complete: 100%", "Time Elapsed: 0:00:00",
+               "Time Remaining: 0:00:00", "Words Per Second: 0.*"}) {
+           listen("KP_Page_Up", line);
+         }
+         listen("KP_Subtract", "Leaving flat review\\.");
        },
        {"Potential Words: 120", "120", "Potential Words: 120 label\\.", "Dictionary Words: 4",
         "Words Found: 4", "% Complete: 100%", "Time Elapsed: 0:00:00", "Time Remaining: 0:00:00",
         "Words Per Second: 0.*", "Leaving flat review\\."}},
       {"capitals that find nothing",
        [&] {
-         keys({"shift+Tab", "shift+Tab", "shift+Tab", "ctrl+a"});
+         // Back from the output box to the input.
+         keys({"shift+Tab", "shift+Tab", "shift+Tab", "shift+Tab", "shift+Tab", "shift+Tab",
+               "ctrl+a"});
          type("STARE");
          keys({"Return"});
        },
