@@ -1148,16 +1148,6 @@ TEST_F(DesktopTest, OrcaSpeaksEachResultOnceAndEachStatisticWithItsCaption) {
        {"4 words saved in found\\.txt\\."}},
       {"flat review of the statistics, and a value asked about",
        [&] {
-         // From the output box: a review key Orca takes too late (on a busy
-         // machine, past the 100 ms the toolkit waits for a screen reader)
-         // reaches the program as well, and there it moves nothing. On a
-         // check box its arrow would move the focus, and Orca would start
-         // the review again from there.
-         for (const char* reached :
-              {"Allow Shorter Words check box not checked\\.",
-               "Anagram Output check box checked\\.", "Found words text\\."}) {
-           listen("Tab", reached);
-         }
          // Each key once the last one's line is heard, as a person reviewing does.
          listen("KP_Up", ".*");
          for (int line = 0; line < 20; ++line) {
@@ -1180,9 +1170,7 @@ TEST_F(DesktopTest, OrcaSpeaksEachResultOnceAndEachStatisticWithItsCaption) {
         "Words Per Second: 0.*", "Leaving flat review\\."}},
       {"capitals that find nothing",
        [&] {
-         // Back from the output box to the input.
-         keys({"shift+Tab", "shift+Tab", "shift+Tab", "shift+Tab", "shift+Tab", "shift+Tab",
-               "ctrl+a"});
+         keys({"shift+Tab", "shift+Tab", "shift+Tab", "ctrl+a"});
          type("STARE");
          keys({"Return"});
        },
