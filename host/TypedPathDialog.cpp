@@ -7,6 +7,8 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 
+#include "host/PassiveCompletionList.h"
+
 TypedPathDialog::TypedPathDialog(QWidget* parent, const QString& title, const QString& folder,
                                  bool save)
     : QFileDialog(parent, title, folder), save_(save) {
@@ -25,6 +27,9 @@ TypedPathDialog::TypedPathDialog(QWidget* parent, const QString& title, const QS
   if (nameBox_ != nullptr && nameBox_->completer() != nullptr) {
     list_ = nameBox_->completer()->popup();
     list_->installEventFilter(this);
+    // Shown without taking the focus from the dialog; the box hands it the
+    // keys it had as a pop-up, Enter among them.
+    new PassiveCompletionList(nameBox_);
   }
 }
 

@@ -56,6 +56,7 @@ Orca::Orca(const std::string& display, const std::string& sessionBus) {
   cfmakeraw(&raw);
   tcsetattr(keepOpen_, TCSANOW, &raw);
   lastSaid_ = std::chrono::steady_clock::now();
+  log_.open(scratch_ + "/debug.log");
   reader_ = std::thread([this] { Read(); });
 
   std::vector<std::string> env = processes::BaseEnvironment();
@@ -103,6 +104,7 @@ void Orca::Read() {
     const ssize_t n = read(terminal_, buffer, sizeof buffer);
     if (n <= 0) break;
     pending.append(buffer, static_cast<std::size_t>(n));
+    log_.write(buffer, n).flush();
     std::size_t start = 0;
     for (std::size_t end; (end = pending.find('\n', start)) != std::string::npos; start = end + 1) {
       const std::string line = pending.substr(start, end - start);
@@ -131,6 +133,12 @@ std::vector<std::string> Orca::SaidSince(std::size_t from) const {
 std::size_t Orca::Count() const {
   const std::lock_guard<std::mutex> lock(mutex_);
   return said_.size();
+}
+
+bool Orca::SaveLog(const std::string& path) const {
+  std::error_code error;
+  fs::copy_file(scratch_ + "/debug.log", path, fs::copy_options::overwrite_existing, error);
+  return !error;
 }
 
 bool Orca::WaitToHear(std::size_t from, const std::regex& pattern,

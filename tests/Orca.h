@@ -4,6 +4,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <fstream>
 #include <mutex>
 #include <regex>
 #include <string>
@@ -18,7 +19,8 @@
 // sound device (no sound card is needed), and reads Orca's debug log, whose
 // "SPEECH OUTPUT:" lines are exactly what it says aloud. The log goes to a
 // terminal of its own, which Orca writes a line at a time (to a file it
-// would write only every few kilobytes). Orca runs as the interpreter's
+// would write only every few kilobytes); the whole of it is kept, for a
+// failure to show what Orca was told. Orca runs as the interpreter's
 // process, not under its own name: it refuses to start beside another Orca of
 // the same user, and a machine may run one for somebody else.
 //
@@ -42,6 +44,10 @@ class Orca {
   std::vector<std::string> SaidSince(std::size_t from) const;
   std::size_t Count() const;
 
+  // Copies Orca's debug log so far to `path`: every event it was told of and
+  // what it made of it. False if it cannot.
+  bool SaveLog(const std::string& path) const;
+
   // Waits until an utterance from `from` on matches `pattern` whole; false
   // if none does within `limit`.
   bool WaitToHear(std::size_t from, const std::regex& pattern,
@@ -60,6 +66,7 @@ class Orca {
   int terminal_ = -1;  // the master side of Orca's log terminal
   int keepOpen_ = -1;  // its other side, so the terminal outlives Orca's writes
   std::atomic<bool> stopping_{false};
+  std::ofstream log_;  // the whole debug log, written by the reader
   std::thread reader_;
   mutable std::mutex mutex_;
   std::vector<std::string> said_;

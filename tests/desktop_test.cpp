@@ -1082,6 +1082,13 @@ TEST_F(DesktopTest, OrcaSpeaksEachResultOnceAndEachStatisticWithItsCaption) {
     }
   };
   const auto type = [&](const std::string& text) { D().Type(text, 150); };
+  // A key, then a pause once Orca has said what it brings (at most 10 s).
+  const auto listen = [&](const std::string& key, const std::string& brings) {
+    const std::size_t from = orca.Count();
+    D().Keys({key});
+    orca.WaitToHear(from, std::regex(brings), 10s);
+    std::this_thread::sleep_for(kLook);
+  };
   const std::string time = " in [0-9]+\\.[0-9][0-9] s\\.";
 
   struct Step {
@@ -1089,16 +1096,27 @@ TEST_F(DesktopTest, OrcaSpeaksEachResultOnceAndEachStatisticWithItsCaption) {
     std::function<void()> act;
     std::vector<std::string> heard;  // each said once (whole utterances)
   };
+  // Each Tab's control, in the order Tab reaches them.
+  const std::vector<std::string> controls = {"Load Dictionary push button\\.",
+                                             "Save Output push button\\.",
+                                             "Spell Check check box not checked\\.",
+                                             "Allow Shorter Words check box not checked\\.",
+                                             "Anagram Output check box checked\\.",
+                                             "Found words text\\.",
+                                             "Find Anagrams push button\\.",
+                                             "Stop push button\\.",
+                                             "Reset push button\\.",
+                                             "Anagram Input text\\."};
   std::vector<Step> steps = {
       {"Tab through the controls",
        [&] {
-         keys({"Tab", "Tab", "Tab", "Tab", "Tab", "Tab", "Tab", "Tab", "Tab", "Tab"});
+         // As a person listening does: the next Tab once the control reached
+         // is heard. Orca, on a busy machine, can take longer than a pause
+         // between keys to read a control, and then rightly drops what the
+         // next Tab has made stale.
+         for (const std::string& control : controls) listen("Tab", control);
        },
-       {"Load Dictionary push button\\.", "Save Output push button\\.",
-        "Spell Check check box not checked\\.", "Allow Shorter Words check box not checked\\.",
-        "Anagram Output check box checked\\.", "Found words text\\.",
-        "Find Anagrams push button\\.", "Stop push button\\.", "Reset push button\\.",
-        "Anagram Input text\\."}},
+       controls},
       {"a word and Enter",
        [&] {
          type("stare");
@@ -1130,16 +1148,22 @@ TEST_F(DesktopTest, OrcaSpeaksEachResultOnceAndEachStatisticWithItsCaption) {
        {"4 words saved in found\\.txt\\."}},
       {"flat review of the statistics, and a value asked about",
        [&] {
-         keys({"KP_Up"});
-         for (int line = 0;
-              line < 20 && !orca.WaitToHear(orca.Count() - 1, std::regex("Potential Words: .*"),
-                                            std::chrono::milliseconds(1));
-              ++line) {
-           keys({"KP_Page_Up"});
+         // Each key once the last one's line is heard, as a person reviewing does.
+         listen("KP_Up", ".*");
+         for (int line = 0; line < 20; ++line) {
+           const std::size_t from = orca.Count();
+           listen("KP_Page_Up", ".*");
+           if (orca.WaitToHear(from, std::regex("Potential Words: .*"), 1ms)) break;
          }
-         keys({"KP_Right", "KP_Right", "Insert+KP_Begin"});
-         keys({"KP_Page_Up", "KP_Page_Up", "KP_Page_Up", "KP_Page_Up", "KP_Page_Up", "KP_Page_Up",
-               "KP_Subtract"});
+         listen("KP_Right", "Words:");
+         listen("KP_Right", "120");
+         listen("Insert+KP_Begin", "Potential Words: 120 label\\.");
+         for (const char* line :
+              {"Dictionary Words: 4", "Words Found: 4", "% Complete: 100%", "Time Elapsed: 0:00:00",
+               "Time Remaining: 0:00:00", "Words Per Second: 0.*"}) {
+           listen("KP_Page_Up", line);
+         }
+         listen("KP_Subtract", "Leaving flat review\\.");
        },
        {"Potential Words: 120", "120", "Potential Words: 120 label\\.", "Dictionary Words: 4",
         "Words Found: 4", "% Complete: 100%", "Time Elapsed: 0:00:00", "Time Remaining: 0:00:00",
@@ -1222,6 +1246,10 @@ TEST_F(DesktopTest, OrcaSpeaksEachResultOnceAndEachStatisticWithItsCaption) {
       EXPECT_EQ(n, 1) << "heard " << n << " times: '" << utterance << "'";
       EXPECT_EQ(utterance.find("Potential Words: Potential Words"), std::string::npos);
     }
+  }
+  if (HasFailure()) {
+    const std::string log = (fs::temp_directory_path() / "tarnwick-orca-debug.log").string();
+    if (orca.SaveLog(log)) ADD_FAILURE() << "Orca's debug log (what it was told) is in " << log;
   }
 }
 

@@ -1127,9 +1127,11 @@ TEST_F(Dialogs, EnterOrTheButtonChoosesTheTypedPath) {
           (void)QTest::qWaitFor([&] { return list->isVisible(); }, 1000);
           App::TypeInto(name, typed.mid(file));
           ASSERT_TRUE(QTest::qWaitFor([&] { return list->isVisible(); }, 5000));
-          // The list holds the keyboard while it shows.
-          ASSERT_EQ(QApplication::activePopupWidget(), list);
-          QTest::keyClick(list, Qt::Key_Return);
+          // The box keeps the keyboard while the list shows; Enter typed
+          // there is the list's.
+          ASSERT_EQ(QApplication::activePopupWidget(), nullptr);
+          ASSERT_EQ(QApplication::focusWidget(), name);
+          QTest::keyClick(name, Qt::Key_Return);
         } else {
           App::TypeInto(name, typed);
           // Long enough to read the typed folder, so its list would have come up.
@@ -1160,6 +1162,87 @@ TEST_F(Dialogs, EnterOrTheButtonChoosesTheTypedPath) {
       }
     }
   }
+}
+
+// The file-name box's completion list comes up over the dialog without taking
+// the keyboard or the window focus from it: a list that took them, coming and
+// going as a path is typed, would have a screen reader announce the dialog
+// again. It still serves the keys and clicks it had as a pop-up: the arrows
+// put an offer in the box, a click takes one, Escape closes the list and not
+// the dialog, and the list closes when the focus leaves the box.
+TEST_F(Dialogs, CompletionListLeavesTheFocusInTheBoxAndServesKeysAndClicks) {
+  QDir(Home()).mkpath("lists");
+  for (const char* name : {"lists/one.txt", "lists/other.txt"}) {
+    QFile(Home() + "/" + name).open(QIODevice::WriteOnly);
+  }
+  using Act = std::function<void(QLineEdit*, QAbstractItemView*, QWidget*)>;
+  const auto offer = [](QAbstractItemView* list, int row) {
+    return list->visualRect(list->model()->index(row, 0)).center();
+  };
+  struct Row {
+    const char* name;
+    Act act;
+    int chosen;  // the offer now in the box, or -1 for what was typed
+    bool listStays;
+  };
+  const Row rows[] = {
+      {"Down puts the first offer in the box",
+       [](QLineEdit* box, QAbstractItemView*, QWidget*) { QTest::keyClick(box, Qt::Key_Down); }, 0,
+       true},
+      {"Down twice, the second",
+       [](QLineEdit* box, QAbstractItemView*, QWidget*) {
+         QTest::keyClick(box, Qt::Key_Down);
+         QTest::keyClick(box, Qt::Key_Down);
+       },
+       1, true},
+      {"Escape closes the list and not the dialog",
+       [](QLineEdit* box, QAbstractItemView*, QWidget*) { QTest::keyClick(box, Qt::Key_Escape); },
+       -1, false},
+      {"a click takes an offer",
+       [&](QLineEdit*, QAbstractItemView* list, QWidget*) {
+         QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, offer(list, 1));
+       },
+       1, false},
+      {"the focus leaving the box closes the list",
+       [](QLineEdit*, QAbstractItemView*, QWidget* dialog) {
+         dialog->findChild<QWidget*>("fileTypeCombo")->setFocus();
+       },
+       -1, false},
+  };
+  const QString typed = Home() + "/lists/o";
+  App app;
+  InNextDialog([&](QWidget* dialog) {
+    auto* box = dialog->findChild<QLineEdit*>("fileNameEdit");
+    ASSERT_NE(box, nullptr);
+    QAbstractItemView* list = box->completer()->popup();
+    ASSERT_TRUE(GiveKeyboard(dialog, box));
+    int focusMoves = 0;
+    const QMetaObject::Connection counting =
+        QObject::connect(qApp, &QGuiApplication::focusWindowChanged, [&] { ++focusMoves; });
+    for (const Row& r : rows) {
+      SCOPED_TRACE(r.name);
+      box->setFocus();
+      box->clear();
+      App::TypeInto(box, typed);
+      ASSERT_TRUE(QTest::qWaitFor([&] { return list->isVisible(); }, 5000));
+      EXPECT_EQ(QApplication::activePopupWidget(), nullptr);
+      EXPECT_EQ(QApplication::activeWindow(), dialog);
+      EXPECT_EQ(QApplication::focusWidget(), box);
+      const QString first = list->model()->index(0, 0).data().toString();
+      const QString second = list->model()->index(1, 0).data().toString();
+      r.act(box, list, dialog);
+      // The dialog's completer writes an offer in its folder without the
+      // folder's path.
+      const QString want = r.chosen < 0 ? typed : "lists/" + (r.chosen == 0 ? first : second);
+      EXPECT_TRUE(box->text().endsWith(want)) << box->text().toStdString();
+      EXPECT_EQ(list->isVisible(), r.listStays);
+      EXPECT_TRUE(dialog->isVisible());
+      EXPECT_EQ(focusMoves, 0);
+    }
+    QObject::disconnect(counting);
+    static_cast<QDialog*>(dialog)->reject();
+  });
+  EXPECT_EQ(app.host.OpenDialog(), "");
 }
 
 // While a whole path is typed, the dialog may put the file's name alone into
