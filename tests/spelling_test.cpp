@@ -479,10 +479,11 @@ TEST(SpellingLoad, StopOrResetKeepsTheFormsSoFar) {
 }
 
 TEST(SpellingLoad, WindowIsServedWhileFormsThatAreNoWordsAreMade) {
-  // Capitalised words: 200,000 forms and not one word, so the count never
-  // moves; the window is served all the same.
-  std::string aff = "SFX A Y 100\n";
-  for (int i = 0; i < 100; ++i) aff += "SFX A 0 " + std::to_string(i) + " .\n";
+  // Capitalised words with capitalised prefixes: 200,000 forms and not one
+  // word, so the count never moves; the window is served all the same.
+  // (Suffixes alone would make no forms: they begin as the word does.)
+  std::string aff = "PFX A Y 100\n";
+  for (int i = 0; i < 100; ++i) aff += "PFX A 0 Q" + std::to_string(i) + " .\n";
   std::string dic = "2000\n";
   for (int i = 0; i < 2000; ++i) dic += "Name" + std::to_string(i) + "/A\n";
   TempFolder folder;
