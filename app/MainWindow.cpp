@@ -108,10 +108,20 @@ double MainWindow::LayoutScale(double points, const QSize& available) {
   return std::max(1.0, std::min(wanted, fits));
 }
 
-MainWindow::MainWindow() : families_(SansSerif()) {
+MainWindow::MainWindow() : MainWindow(ControlsLater{}) {
+  BuildControls();
+}
+
+MainWindow::MainWindow(ControlsLater) {
   InstallAccessibility();
   ScaleForDesktopFont();
   SetUpWindow();
+}
+
+void MainWindow::BuildControls() {
+  // The first call that needs the fonts: the toolkit registers every installed font then.
+  families_ = SansSerif();
+  setFont(ScaledFont(8));
   // In the order the controls are created, which is also their stacking order.
   MakeButtons();
   MakeOutputFrame();
@@ -122,6 +132,10 @@ MainWindow::MainWindow() : families_(SansSerif()) {
   TieCaptionsToValues();
   KeepOwnPointers();
   ChainTabOrder();
+  // Controls made under a window already on screen are shown with it.
+  if (isVisible()) {
+    for (QWidget* control : findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) control->show();
+  }
   txtInput->setFocus();
   ReadingOrder();
 }
@@ -156,7 +170,6 @@ void MainWindow::SetUpWindow() {
   const QRect client = Place(4935, 2505, 4740, 5580);
   setFixedSize(client.size());
   move(client.topLeft());
-  setFont(ScaledFont(8));
 }
 
 void MainWindow::MakeButtons() {

@@ -34,7 +34,17 @@ class QPushButton;
 // widgets, the footer's words among them.
 class MainWindow final : public QWidget {
  public:
+  // The window with its controls.
   MainWindow();
+  // The window alone, its controls made by BuildControls, so that it can be
+  // put on screen first: the controls are what needs the installed fonts, and
+  // the toolkit registers every one of them before the first is used, which on
+  // a desktop with thousands takes longer than anything else at start. Made
+  // after the window is shown, they are made while the window manager frames
+  // it, and are all there for its first paint.
+  struct ControlsLater {};
+  explicit MainWindow(ControlsLater);
+  void BuildControls();
 
   // The widgets the host serves, by control.
   QtWidgets Widgets();
@@ -102,7 +112,7 @@ class MainWindow final : public QWidget {
   // The parts of building the window, in the order the constructor runs them.
   // The layout's scale for the desktop's text size.
   void ScaleForDesktopFont();
-  // The window's own name, title, buttons in its title bar, size, place and font.
+  // The window's own name, title, buttons in its title bar, size and place.
   void SetUpWindow();
   // The controls, each part with its frame; the order they are made in is
   // their stacking order.

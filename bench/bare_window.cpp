@@ -10,6 +10,9 @@ int main(int argc, char** argv) {
   QLabel label(QStringLiteral("A bare window"));
   // The script finds the window by this title.
   label.setWindowTitle(QStringLiteral("Bare window"));
+  // A size of its own, as the program's window has: a window sized to its text
+  // would first have every installed font registered to measure it.
+  label.resize(400, 300);
   label.show();
   return QApplication::exec();
 }
