@@ -69,12 +69,18 @@ class QtEnvironment final : public testing::Environment {
 
 // The program as main builds it, shown on the (offscreen) screen.
 struct App {
-  explicit App(const QString& wordLists = QDir::homePath()) : host(window.Widgets(), wordLists) {
+  explicit App(const QString& wordLists = QDir::homePath())
+      : host(ShownThenBuilt(window).Widgets(), wordLists) {
     host.Sync();  // as main does, once frmMain has put the footer's first line
-    window.show();
     EXPECT_TRUE(QTest::qWaitForWindowExposed(&window));
   }
-  MainWindow window;
+  // As main does: the window on screen first, its controls made after.
+  static MainWindow& ShownThenBuilt(MainWindow& window) {
+    window.show();
+    window.BuildControls();
+    return window;
+  }
+  MainWindow window{MainWindow::ControlsLater{}};
   QtHost host;
   frmMain form{host};
 
