@@ -20,9 +20,9 @@
 #include <string>
 #include <vector>
 
-#include "files/DictionaryBuilder.h"
-#include "files/LineReader.h"
-#include "files/WordRule.h"
+#include "lists/DictionaryBuilder.h"
+#include "lists/LineReader.h"
+#include "lists/WordRule.h"
 #include "text/Unicode.h"
 
 namespace {

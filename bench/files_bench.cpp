@@ -18,9 +18,9 @@
 
 #include "bench/Floor.h"
 #include "bench/WordFile.h"
-#include "files/WordList.h"
-#include "files/kernels/LineKernelChoice.h"
 #include "host/MemoryHost.h"
+#include "lists/WordList.h"
+#include "lists/kernels/LineKernelChoice.h"
 #include "search/frmMain.h"
 #include "support/PageBuffer.h"
 
@@ -85,7 +85,7 @@ std::string ListFile(int list) {
 
 // Each list with each line kernel: kernel:0 is the one the program runs on
 // this CPU; 1 and 2 the portable and AVX2 kernels, as a CPU that runs only
-// them would (files/kernels/LineKernelChoice.h). A kernel this CPU cannot run
+// them would (lists/kernels/LineKernelChoice.h). A kernel this CPU cannot run
 // is skipped. overhead_per_word is what a word takes besides its own bytes
 // (its end and its key).
 void BM_Load(benchmark::State& state) {

@@ -14,8 +14,8 @@
 #include <utility>
 
 #include "bench/Floor.h"
-#include "files/WordFileWriter.h"
 #include "host/MemoryHost.h"
+#include "lists/WordFileWriter.h"
 #include "search/frmMain.h"
 #include "support/PageBuffer.h"
 

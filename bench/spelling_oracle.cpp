@@ -8,7 +8,7 @@
 //                         encoding first, and the others to file REFUSED
 //   forms                 unmunch's output of the pair in; prints each line
 //                         in UTF-8 and normal form C when it is a word by the
-//                         program's word rule (files/WordRule.h)
+//                         program's word rule (lists/WordRule.h)
 //
 // The decoding and normalising are ICU's own, not the program's reader's.
 // The library is given the pair's affix file with BREAK 0 in place of its
@@ -31,7 +31,7 @@
 #include <memory>
 #include <string>
 
-#include "files/WordRule.h"
+#include "lists/WordRule.h"
 #include "text/Unicode.h"
 
 namespace {

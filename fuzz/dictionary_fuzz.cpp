@@ -42,10 +42,10 @@
 #include <string_view>
 #include <vector>
 
-#include "files/DictionaryBuilder.h"
-#include "files/LineReader.h"
-#include "files/WordKey.h"
-#include "files/kernels/LineKernelChoice.h"
+#include "lists/DictionaryBuilder.h"
+#include "lists/LineReader.h"
+#include "lists/WordKey.h"
+#include "lists/kernels/LineKernelChoice.h"
 #include "tests/Harness.h"
 #include "tests/plain/PlainMatching.h"
 #include "tests/plain/PlainReading.h"

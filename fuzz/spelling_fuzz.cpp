@@ -16,8 +16,8 @@
 #include <string>
 #include <string_view>
 
-#include "files/DictionaryBuilder.h"
-#include "files/spelling/SpellingDictionary.h"
+#include "lists/DictionaryBuilder.h"
+#include "spelling/SpellingDictionary.h"
 
 namespace {
 

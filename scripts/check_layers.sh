@@ -1,8 +1,8 @@
 #!/bin/sh
 # Checks that includes point down only. For every #include "X/..." in a file
 # of folder Y, X must lie below Y in the order
-#   app -> search -> files, stats, host -> text -> support
-# (no include goes up, nor sideways between files, stats and host), and no
+#   app -> search -> lists, spelling, host -> text -> support
+# (no include goes up, nor sideways between lists, spelling and host), and no
 # two folders, subfolders counted as folders of their own, include each
 # other. Prints each include that breaks a rule and fails if there is one.
 # Usage: check_layers.sh [SOURCE_ROOT], the folder above app/ (by default
@@ -15,7 +15,7 @@ level() {
   case "$1" in
     app) echo 5 ;;
     search) echo 4 ;;
-    files | stats | host) echo 3 ;;
+    lists | spelling | host) echo 3 ;;
     text) echo 2 ;;
     support) echo 1 ;;
     *) echo 0 ;;
@@ -23,9 +23,9 @@ level() {
 }
 
 # One line per include of a project header: FILE FROM_FOLDER TO_FOLDER, where
-# the folders are the whole folder paths (files/kernels).
+# the folders are the whole folder paths (lists/kernels).
 includes=$(
-  find app search files stats host text support -name '*.h' -o -name '*.cpp' |
+  find app search lists spelling host text support -name '*.h' -o -name '*.cpp' |
     sort |
     while read -r file; do
       sed -nE 's@^[[:space:]]*#[[:space:]]*include[[:space:]]*"([a-z]+(/[^"/]+)*)/[^"/]+".*@\1@p' "$file" |

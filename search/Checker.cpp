@@ -7,7 +7,7 @@
 
 #include "text/Unicode.h"
 
-#include "files/WordKey.h"
+#include "lists/WordKey.h"
 #include "search/Blank.h"
 #include "search/frmMain.h"
 
@@ -20,7 +20,7 @@
 // Letters are characters, not bytes: "same length" counts characters, and a
 // character of the input is found in a word only as a whole character.
 //
-// Each word is first judged by its key (length and letter set, files/WordKey.h):
+// Each word is first judged by its key (length and letter set, lists/WordKey.h):
 // that rules out nearly every word in one or two comparisons, and a word that
 // passes is checked character by character, so the reports, their order and
 // the progress figures are those of testing every word in full.

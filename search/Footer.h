@@ -13,7 +13,7 @@
 #include <string>
 #include <string_view>
 
-#include "files/FileName.h"
+#include "lists/FileName.h"
 
 namespace footer {
 
@@ -55,7 +55,7 @@ std::string TooLong(std::size_t letters);
 // list's words are lower case, and matching is exact.
 std::string CaseCounts();
 
-// The part of a path after its last slash (files/FileName.h).
+// The part of a path after its last slash (lists/FileName.h).
 using ::FileName;
 
 }  // namespace footer

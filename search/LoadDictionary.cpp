@@ -2,8 +2,8 @@
 #include <string>
 #include <utility>
 
-#include "files/DictionaryBuilder.h"
-#include "files/LineReader.h"
+#include "lists/DictionaryBuilder.h"
+#include "lists/LineReader.h"
 #include "search/Footer.h"
 #include "search/frmMain.h"
 

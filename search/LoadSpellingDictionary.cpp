@@ -1,11 +1,11 @@
 #include <string>
 
-#include "files/DictionaryBuilder.h"
-#include "files/LineReader.h"
-#include "files/WordRule.h"
-#include "files/spelling/SpellingDictionary.h"
+#include "lists/DictionaryBuilder.h"
+#include "lists/LineReader.h"
+#include "lists/WordRule.h"
 #include "search/Footer.h"
 #include "search/frmMain.h"
+#include "spelling/SpellingDictionary.h"
 
 // A spelling dictionary's side of the Load Dictionary command: NAME.dic with
 // NAME.aff beside it loads as the forms the pair accepts, each through the

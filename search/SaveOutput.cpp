@@ -1,9 +1,9 @@
-#include "files/WordFileWriter.h"
+#include "lists/WordFileWriter.h"
 #include "search/Footer.h"
 #include "search/frmMain.h"
 
 // The Save Output command: the dialog, the busy pointer and the message. The
-// file itself is written by WriteWordFile (files/WordFileWriter.h).
+// file itself is written by WriteWordFile (lists/WordFileWriter.h).
 
 void frmMain::SaveOutputCommand() {
   const std::string fileName = host_.SaveDialog();

@@ -2,8 +2,8 @@
 #include <string>
 
 #include "host/Clock.h"
+#include "search/Duration.h"
 #include "search/frmMain.h"
-#include "stats/Duration.h"
 
 // The one-second tick of tmrStats while a search runs: the rate, the time
 // elapsed and the estimated time remaining. A statement that would divide by

@@ -6,9 +6,9 @@
 #include <string_view>
 #include <vector>
 
-#include "files/WordKey.h"
-#include "files/WordList.h"
 #include "host/Host.h"
+#include "lists/WordKey.h"
+#include "lists/WordList.h"
 #include "search/FoundList.h"
 #include "support/PageBuffer.h"
 
@@ -23,7 +23,7 @@ class LineReader;
 // tick; and it keeps the footer's line saying what just happened
 // (search/Footer.h). Its methods live in search/, one file a concern
 // (LoadDictionary.cpp, SaveOutput.cpp, StatsTick.cpp, ...); the reading and
-// writing of word files they drive lives in files/ and knows nothing of
+// writing of word files they drive lives in lists/ and knows nothing of
 // frmMain. It reaches the screen, the clock, the dialogs and the event pump
 // only through its Host, and knows nothing of widgets.
 //
@@ -123,14 +123,14 @@ class frmMain final : public Events {
   bool Searching() const { return searching_; }
 
   // --- dictionary load and matching aids --------------------------------------
-  // Each dictionary word's length and letter set (files/WordKey.h), made by the
+  // Each dictionary word's length and letter set (lists/WordKey.h), made by the
   // load alongside strDict, so that Checker rules most words out with one or
   // two comparisons instead of a walk over their characters. Checker uses them
   // only while there is one for each word of strDict; for a dictionary filled
   // any other way it works them out as it goes, with the same results.
   PageBuffer<wordkey::Key32> dictKeys;
   // The words that begin with a letter past z, by letter in code point order
-  // (files/Dictionary.h): lngIndex has slots for a to z only, and slot 26 is
+  // (lists/Dictionary.h): lngIndex has slots for a to z only, and slot 26 is
   // where these begin.
   std::vector<LetterRange> wideIndex;
 

@@ -8,9 +8,9 @@
 #include <string_view>
 #include <vector>
 
-#include "files/DictionaryBuilder.h"
-#include "files/LineReader.h"
-#include "files/kernels/LineKernelChoice.h"
+#include "lists/DictionaryBuilder.h"
+#include "lists/LineReader.h"
+#include "lists/kernels/LineKernelChoice.h"
 #include "tests/plain/PlainReading.h"
 
 // What the suites of the loader share: choosing the line kernel for a test,

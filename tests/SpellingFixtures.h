@@ -12,7 +12,7 @@
 #include <string_view>
 #include <vector>
 
-#include "files/spelling/SpellingDictionary.h"
+#include "spelling/SpellingDictionary.h"
 
 struct SpellingFixture {
   const char* name;

@@ -17,10 +17,10 @@
 #include <tuple>
 #include <vector>
 
-#include "files/DictionaryBuilder.h"
-#include "files/LineReader.h"
-#include "files/WordList.h"
-#include "files/kernels/LineKernelChoice.h"
+#include "lists/DictionaryBuilder.h"
+#include "lists/LineReader.h"
+#include "lists/WordList.h"
+#include "lists/kernels/LineKernelChoice.h"
 #include "tests/Loads.h"
 #include "tests/Utf8.h"
 #include "tests/WordFiles.h"

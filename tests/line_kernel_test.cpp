@@ -4,14 +4,14 @@
 #include <string_view>
 #include <vector>
 
-#include "files/WordKey.h"
-#include "files/kernels/LineKernelChoice.h"
+#include "lists/WordKey.h"
+#include "lists/kernels/LineKernelChoice.h"
 #include "tests/Loads.h"
 #include "tests/Utf8.h"
 #include "tests/WordFiles.h"
 #include "tests/plain/PlainReading.h"
 
-// The line kernels (files/kernels/) against the plain reading of word lists
+// The line kernels (lists/kernels/) against the plain reading of word lists
 // (tests/plain): every kernel this CPU runs must make the same words, keys
 // and line ends of every line, leave to the text rules only what it must,
 // and read the same whatever the block edges.

@@ -18,7 +18,7 @@
 #include <unordered_set>
 #include <vector>
 
-#include "files/WordRule.h"
+#include "lists/WordRule.h"
 #include "tests/SpellingFixtures.h"
 #include "tests/WordFiles.h"
 #include "text/Charset.h"

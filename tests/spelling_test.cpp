@@ -12,11 +12,11 @@
 #include <tuple>
 #include <vector>
 
-#include "files/spelling/AffixFile.h"
-#include "files/spelling/ConversionTable.h"
-#include "files/spelling/Lines.h"
-#include "files/spelling/SpellingDictionary.h"
-#include "files/spelling/WordForms.h"
+#include "spelling/AffixFile.h"
+#include "spelling/ConversionTable.h"
+#include "spelling/Lines.h"
+#include "spelling/SpellingDictionary.h"
+#include "spelling/WordForms.h"
 #include "tests/SpellingFixtures.h"
 #include "tests/Utf8.h"
 #include "tests/WordFiles.h"

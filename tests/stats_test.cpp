@@ -3,7 +3,7 @@
 #include <ostream>
 #include <string>
 
-#include "stats/Duration.h"
+#include "search/Duration.h"
 #include "tests/Harness.h"
 
 namespace {

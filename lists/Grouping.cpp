@@ -1,0 +1,258 @@
+#include "lists/Grouping.h"
+
+#include <algorithm>
+#include <array>
+#include <cstring>
+#include <string>
+#include <utility>
+
+#include "lists/WordRule.h"
+#include "text/Unicode.h"
+
+namespace {
+
+// The pages of a few fresh buffers, faulted in one at a time (a write to each
+// page's first byte), in buffer order.
+class PageFaults {
+ public:
+  struct Buffer {
+    char* start;
+    std::size_t bytes;
+  };
+  explicit PageFaults(const std::array<Buffer, 3>& buffers) : buffers_(buffers) {
+    for (const Buffer& b : buffers_) pages_ += PagesOf(b.bytes);
+  }
+  // Faults in the next page when fewer than `done` / `total` of them are.
+  void KeepPace(std::size_t done, std::size_t total) {
+    if (faulted_ < pages_ && faulted_ * total <= done * pages_) Next();
+  }
+  // Faults in every page not faulted in yet.
+  void Rest() {
+    while (faulted_ < pages_) Next();
+  }
+
+ private:
+  static std::size_t PagesOf(std::size_t bytes) { return (bytes + kHugePage - 1) / kHugePage; }
+  void Next() {
+    std::size_t page = faulted_++;
+    for (const Buffer& b : buffers_) {
+      const std::size_t n = PagesOf(b.bytes);
+      if (page < n) {
+        static_cast<volatile char*>(b.start)[page * kHugePage] = 0;
+        return;
+      }
+      page -= n;
+    }
+  }
+
+  std::array<Buffer, 3> buffers_;
+  std::size_t pages_ = 0;
+  std::size_t faulted_ = 0;
+};
+
+// Each slice's first word, by the first-letter index of `d`; and, from each
+// slice's count of characters in `chars`, its first character, in its place.
+std::vector<std::size_t> SliceStarts(const Dictionary& d, std::vector<std::size_t>& chars) {
+  std::vector<std::size_t> words(chars.size());
+  std::size_t total = 0;
+  for (std::size_t c = 0; c < words.size(); ++c) {
+    words[c] = static_cast<std::size_t>(c < 26 ? d.index[c] : d.wide[c - 26].first);
+    const std::size_t letterChars = chars[c];
+    chars[c] = total;
+    total += letterChars;
+  }
+  return words;
+}
+
+}  // namespace
+
+void Grouping::Forget() {
+  slotOf_.fill(kNotSeen);
+  slotOfWide_.clear();
+  wideLetters_.clear();
+  perSlot_.assign(kFirstWide, 0);
+  inOrder_ = true;
+  asciiInOrder_ = true;
+  lastFirst_ = 0;
+  lastAscii_ = 0;
+  firstWideAt_ = -1;
+}
+
+unsigned Grouping::NewSlot(char32_t c) {
+  if (c >= kTable) {
+    const auto seen = slotOfWide_.find(c);
+    if (seen != slotOfWide_.end()) return seen->second;
+  }
+  unsigned slot = 0;
+  if (!IsWordStart(c)) {
+    slot = 0;
+  } else if (c >= 'a' && c <= 'z') {
+    slot = 1 + (c - 'a');
+  } else {
+    slot = kFirstWide + static_cast<unsigned>(wideLetters_.size());
+    wideLetters_.push_back(c);
+    perSlot_.push_back(0);
+  }
+  if (c < kTable) {
+    slotOf_[c] = static_cast<std::uint16_t>(slot);
+  } else {
+    slotOfWide_.emplace(c, slot);
+  }
+  return slot;
+}
+
+std::vector<std::size_t> Grouping::Places() const {
+  // a to z keep their order; the letters past z follow in code point order.
+  std::vector<std::size_t> byLetter(wideLetters_.size());
+  for (std::size_t i = 0; i < byLetter.size(); ++i) byLetter[i] = i;
+  std::sort(byLetter.begin(), byLetter.end(),
+            [&](std::size_t a, std::size_t b) { return wideLetters_[a] < wideLetters_[b]; });
+  std::vector<std::size_t> places(kFirstWide + wideLetters_.size());
+  for (std::size_t c = 0; c < 26; ++c) places[1 + c] = c;
+  for (std::size_t rank = 0; rank < byLetter.size(); ++rank) {
+    places[kFirstWide + byLetter[rank]] = 26 + rank;
+  }
+  return places;
+}
+
+Dictionary Grouping::Finish(WordStore& store, const std::function<void()>& serve) {
+  Dictionary d;
+  d.notWords = perSlot_[0];
+  std::int32_t start = 0;
+  for (std::size_t c = 0; c < 26; ++c) {
+    d.index[c] = start;
+    start += perSlot_[1 + c];
+  }
+  d.index[26] = start;
+  const std::vector<std::size_t> places = Places();
+  d.wide.resize(wideLetters_.size());
+  for (std::size_t i = 0; i < wideLetters_.size(); ++i) {
+    d.wide[places[kFirstWide + i] - 26] = {wideLetters_[i], 0, perSlot_[kFirstWide + i]};
+  }
+  for (LetterRange& r : d.wide) {
+    r.first = start;
+    start += r.end;
+    r.end = start;
+  }
+
+  store.Trim();
+  // The words of a to z grouped, but the words past z among them or not
+  // grouped themselves (a list sorted the way its language sorts, é among
+  // the e's): moving the words past z after the others, grouped, is all the
+  // grouping needed.
+  if (asciiInOrder_ && !inOrder_) PutWideLast(store);
+  if (asciiInOrder_) {
+    store.ends.ShrinkToFit();
+    store.chars.ShrinkToFit();
+    store.keys.ShrinkToFit();
+    d.words = WordList(std::move(store.ends), std::move(store.chars));
+    d.keys = std::move(store.keys);
+  } else {
+    Regroup(store, d, serve);
+  }
+  return d;
+}
+
+void Grouping::PutWideLast(WordStore& store) {
+  // The words past z go aside, the others close up in place (moved to the
+  // front, so no fresh memory is touched), and the words past z follow,
+  // grouped by letter. The offsets are rewritten just behind where they are read.
+  const auto count = static_cast<std::size_t>(store.Count());
+  const auto firstWide = static_cast<std::size_t>(firstWideAt_);
+  std::string wideChars;
+  struct Aside {
+    char32_t letter;
+    std::uint32_t at, length;
+    wordkey::Key32 key;
+  };
+  std::vector<Aside> aside;
+  std::size_t wideWords = 0;
+  for (std::size_t slot = kFirstWide; slot < perSlot_.size(); ++slot) {
+    wideWords += static_cast<std::size_t>(perSlot_[slot]);
+  }
+  aside.reserve(wideWords);
+  std::size_t toChar = store.ends[firstWide];
+  std::size_t toWord = firstWide;
+  std::size_t from = toChar;
+  for (std::size_t i = firstWide; i < count; ++i) {
+    const std::size_t end = store.ends[i + 1];
+    const std::size_t length = end - from;
+    if (static_cast<unsigned char>(store.chars[from]) >= 0x80) {
+      std::size_t n;
+      const char32_t letter =
+          text::NextChar(store.chars.data() + from, store.chars.data() + end, n);
+      aside.push_back({letter, static_cast<std::uint32_t>(wideChars.size()),
+                       static_cast<std::uint32_t>(length), store.keys[i]});
+      wideChars.append(store.chars.data() + from, length);
+    } else {
+      std::memmove(store.chars.data() + toChar, store.chars.data() + from, length);
+      store.keys[toWord] = store.keys[i];
+      toChar += length;
+      store.ends[++toWord] = static_cast<std::uint32_t>(toChar);
+    }
+    from = end;
+  }
+  std::stable_sort(aside.begin(), aside.end(),
+                   [](const Aside& x, const Aside& y) { return x.letter < y.letter; });
+  for (const Aside& w : aside) {
+    std::memcpy(store.chars.data() + toChar, wideChars.data() + w.at, w.length);
+    store.keys[toWord] = w.key;
+    toChar += w.length;
+    store.ends[++toWord] = static_cast<std::uint32_t>(toChar);
+  }
+}
+
+void Grouping::Regroup(WordStore& store, Dictionary& d, const std::function<void()>& serve) {
+  // Every word's place follows from the counts: the words of a letter go to
+  // its slice, in file order. Reading the words in file order and writing the
+  // slices front to back keeps every access sequential.
+  const auto count = static_cast<std::size_t>(store.Count());
+  const std::vector<std::size_t> places = Places();
+  // The slice of word i: a to z by their first byte, any other letter by its slot.
+  auto sliceOf = [&](std::size_t i) {
+    const char* word = store.chars.data() + store.ends[i];
+    const auto b = static_cast<unsigned char>(*word);
+    if (b < 0x80) return static_cast<std::size_t>(b - 'a');
+    const std::size_t n = text::CharLength(word, store.chars.data() + store.ends[i + 1]);
+    return places[SlotOf(text::Decode(word, n))];
+  };
+  PageBuffer<char> grouped;
+  PageBuffer<std::uint32_t> ends;
+  grouped.Resize(store.CharCount());
+  ends.Resize(count + 1);
+  d.keys.Resize(count);
+
+  // The counting pass faults in the new buffers' pages one at a time between rounds of events:
+  // writing 26 slices at once would take those slow faults together (docs/PERFORMANCE.md).
+  PageFaults faults({{{grouped.data(), store.CharCount()},
+                      {reinterpret_cast<char*>(ends.data()), (count + 1) * sizeof(std::uint32_t)},
+                      {reinterpret_cast<char*>(d.keys.data()), count * sizeof(wordkey::Key32)}}});
+
+  // Counting pass: each slice's characters; then each slice's first word and character.
+  std::vector<std::size_t> nextChar(26 + wideLetters_.size());
+  for (std::size_t i = 0; i < count; ++i) {
+    if (i % 256 == 255) {
+      if (serve) serve();
+      faults.KeepPace(i, count);
+    }
+    nextChar[sliceOf(i)] += store.ends[i + 1] - store.ends[i];
+  }
+  faults.Rest();
+  std::vector<std::size_t> nextWord = SliceStarts(d, nextChar);
+
+  // Copying pass.
+
+  ends[0] = 0;
+  for (std::size_t i = 0; i < count; ++i) {
+    if (i % 256 == 255 && serve) serve();
+    const std::size_t from = store.ends[i];
+    const std::size_t length = store.ends[i + 1] - from;
+    const std::size_t letter = sliceOf(i);
+    const std::size_t k = nextWord[letter]++;
+    WordStore::CopyWord(grouped.data() + nextChar[letter], {store.chars.data() + from, length});
+    nextChar[letter] += length;
+    ends[k + 1] = static_cast<std::uint32_t>(nextChar[letter]);
+    d.keys[k] = store.keys[i];
+  }
+  d.words = WordList(std::move(ends), std::move(grouped));
+}

@@ -1,0 +1,125 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <utility>
+#include <vector>
+
+#include "spelling/AffixRules.h"
+
+// WordForms: the forms one dictionary word makes by its affix rules, each a
+// word on its own: the word itself, with a suffix, with a suffix and one of
+// the suffixes that suffix allows (the second level), with a prefix, and
+// with a prefix and suffixes together where both classes may combine (or
+// one's continuation allows the other). With COMPLEXPREFIXES the sides turn
+// round: two prefixes and one suffix.
+//
+// A form is left out when it is not a word on its own: an affix that needs
+// another (NEEDAFFIX) with none, one that exists only inside compounds
+// (ONLYINCOMPOUND), a circumfix without its other half (CIRCUMFIX). Whether
+// the word itself may stand alone or take affixes is the caller's to say
+// (it depends on the word's other entries). It does not remove repeats, nor
+// know where words come from or go.
+namespace spelling {
+
+class FormSink {
+ public:
+  virtual void Form(std::string_view form) = 0;
+
+ protected:
+  ~FormSink() = default;
+};
+
+class WordForms {
+ public:
+  // Files the rules of `rules` for Make. `serve`, if given, is called every
+  // few tens of thousands of rules' keys filed (a window's events); when it
+  // returns false the filing stops there, Stopped() says so, and no form
+  // should be asked for.
+  explicit WordForms(const AffixRules& rules, const std::function<bool()>& serve = {});
+  bool Stopped() const { return stopped_; }
+
+  // Classes a word's other entries keep from its forms (SpellingDictionary):
+  // `always` from every form, `alone` from forms with only a one-level affix.
+  struct Barred {
+    std::vector<Flag> always, alone;  // sorted
+  };
+  // Which affixed forms Make hands out: none, all, or only those with a
+  // one-level affix (a prefix; a suffix with COMPLEXPREFIXES), for a caller
+  // that keeps no form beginning (ending) as the stem does.
+  enum class Affixed : std::uint8_t { none, all, withOuter };
+  // Hands `sink` the forms of `stem` (UTF-8) with flags `flags` (sorted):
+  // `stem` itself when `alone`, and the affixed forms `affixed` names, but
+  // none that `barred` rules out.
+  void Make(std::string_view stem, const std::vector<Flag>& flags, bool alone, Affixed affixed,
+            const Barred& barred, FormSink& sink);
+
+ private:
+  // The two edges of a word, each read as far as the rules it meets ask, once.
+  class Edges {
+   public:
+    explicit Edges(std::string_view word) : start_(word, false), end_(word, true) {}
+    Condition::Edge& Start() { return start_; }
+    Condition::Edge& End() { return end_; }
+
+   private:
+    Condition::Edge start_, end_;
+  };
+  // A class's rules (by index), filed by the character each needs at the
+  // edge of the word it applies to (the end for a suffix, the start for a
+  // prefix), so that a word meets only the rules that can fit it.
+  struct Rules {
+    // By the three characters nearest the edge, as far as the rules name
+    // them (WordForms.cpp packs them into a key); sorted.
+    std::vector<std::pair<std::uint64_t, std::vector<std::uint32_t>>> byChars;
+    std::vector<std::uint32_t> any;  // rules that fit any edge
+    std::vector<std::uint32_t> all;  // every rule, in the file's order
+    bool prefix = false;
+    // Whether a rule of the class, or of a second-level class one of them
+    // allows, lets a one-level class on by its continuation.
+    bool leadsOuter = false;
+    // Calls `each` with every rule of the class that may apply to the word
+    // whose edges are `edges`.
+    template <typename Each>
+    void ForEach(Edges& edges, Each&& each) const;
+  };
+
+  // The rules of the two-level side (suffixes; prefixes with COMPLEXPREFIXES)
+  // and of the one-level side, of class `f`; null when there is none.
+  const Rules* Inner(Flag f) const;
+  const Rules* Outer(Flag f) const;
+  // Writes `rule` applied to `word` (with edges `edges`) to `out`; false when
+  // it does not apply.
+  bool Apply(const AffixRule& rule, std::string_view word, Edges& edges, std::string& out) const;
+  // Whether one-level rule `p` makes a word on its own with the two-level
+  // rules `r1` and `r2` (either may be null) on the word being made.
+  bool Combines(const AffixRule& p, const AffixRule* r1, const AffixRule* r2) const;
+  // Hands `sink` `word` with every one-level rule that combines with `r1`
+  // (and `r2`), from the word's classes and the continuations of `r1`, `r2`.
+  void WithOuter(std::uint32_t r1, std::uint32_t r2, std::string_view word, FormSink& sink);
+  // `word`, made by `r1`, with the second-level rules `r1` allows, each alone
+  // and with the one-level rules.
+  void SecondLevel(std::uint32_t r1, std::string_view word, FormSink& sink);
+
+  static constexpr std::uint32_t kNone = 0xFFFFFFFF;
+
+  const AffixRules& rules_;
+  std::unordered_map<Flag, Rules> innerClasses_, outerClasses_;
+  // For each rule, the classes its continuation names: two-level, one-level.
+  std::vector<std::vector<const Rules*>> innerNext_, outerNext_;
+  // The word's flags and one-level classes, while Make runs.
+  const std::vector<Flag>* flags_ = nullptr;
+  const Barred* barred_ = nullptr;
+  std::vector<const Rules*> outerOfWord_;
+  std::vector<const Rules*> combining_;  // WithOuter's classes
+  bool outerOnly_ = false;               // only forms with a one-level affix, while Make runs
+  std::string w1_, w2_, outer_;
+  bool stopped_ = false;
+};
+
+}  // namespace spelling
