@@ -144,21 +144,25 @@ struct TenLetters {
   }
 };
 
+const char* const kSaveFile = "/tmp/tarnwick-save-bench.txt";
+
+// Writes `form`'s found words to kSaveFile as Save Output does.
+void SaveFound(benchmark::State& state, const frmMain& form) {
+  const bool saved =
+      WriteWordFile(kSaveFile, [&](WordLines& lines) {
+        form.strParts.ForEach(form.lngFound, [&](std::string_view w) { lines.Add(w); });
+      }).empty();
+  if (!saved) state.SkipWithError("save");
+}
+
 void BM_Save(benchmark::State& state) {
   TenLetters described;
   TenLetters stored;
   stored.form.strParts.Materialise();
-  const std::string file = "/tmp/tarnwick-save-bench.txt";
-  auto save = [&](const frmMain& form) {
-    const bool saved =
-        WriteWordFile(file, [&](WordLines& lines) {
-          form.strParts.ForEach(form.lngFound, [&](std::string_view w) { lines.Add(w); });
-        }).empty();
-    if (!saved) state.SkipWithError("save");
-  };
+  auto save = [&](const frmMain& form) { SaveFound(state, form); };
   AgainstFloor(
       state, [&] { save(described.form); }, [&] { save(stored.form); });
-  std::remove(file.c_str());
+  std::remove(kSaveFile);
 }
 BENCHMARK(BM_Save)->Unit(benchmark::kMillisecond)->Iterations(5);
 
@@ -167,17 +171,10 @@ BENCHMARK(BM_Save)->Unit(benchmark::kMillisecond)->Iterations(5);
 void BM_SaveWide(benchmark::State& state) {
   TenLetters wide(kWideLetters[state.range(0)]);
   TenLetters ascii;
-  const std::string file = "/tmp/tarnwick-save-bench.txt";
-  auto save = [&](const frmMain& form) {
-    const bool saved =
-        WriteWordFile(file, [&](WordLines& lines) {
-          form.strParts.ForEach(form.lngFound, [&](std::string_view w) { lines.Add(w); });
-        }).empty();
-    if (!saved) state.SkipWithError("save");
-  };
+  auto save = [&](const frmMain& form) { SaveFound(state, form); };
   AgainstFloor(
       state, [&] { save(wide.form); }, [&] { save(ascii.form); });
-  std::remove(file.c_str());
+  std::remove(kSaveFile);
 }
 BENCHMARK(BM_SaveWide)
     ->ArgName("letters")  // 0: Spanish, 1: Cyrillic
