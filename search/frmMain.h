@@ -171,6 +171,11 @@ class frmMain final : public Events {
   void EndLoad();
   // Puts the footer's line for an idle window (search/Footer.h).
   void ShowIdleFooter();
+  // The figures of a search that ran to its end.
+  void ShowCompleted();
+  // Puts the footer's line for a search that has just ended on `input`;
+  // `wasReset` when a Reset came during it.
+  void ShowEndFooter(const std::string& input, bool wasReset);
 
   Host& host_;
   const std::int32_t mostSpellingForms_;
