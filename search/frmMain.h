@@ -12,6 +12,7 @@
 #include "search/FoundList.h"
 #include "support/PageBuffer.h"
 
+struct Dictionary;
 class DictionaryBuilder;
 class LineReader;
 
@@ -167,6 +168,11 @@ class frmMain final : public Events {
   // plain list, `note` saying why for a .dic.
   bool ReadSpellingDictionary(const std::string& fileName, LineReader& file,
                               DictionaryBuilder& words, std::string& error, std::string& note);
+  // Reads the lines `file` has left into `words`, one word a line; what went
+  // wrong, or empty.
+  std::string ReadPlainList(LineReader& file, DictionaryBuilder& words);
+  // Makes `loaded`, read from `fileName`, the dictionary in use.
+  void UseDictionary(Dictionary& loaded, const std::string& fileName);
   // Re-enables what LoadDictionary disabled and restores the cursor.
   void EndLoad();
   // Puts the footer's line for an idle window (search/Footer.h).
