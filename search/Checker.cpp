@@ -31,6 +31,19 @@
 // shorter words it covers one character of the word that the input's letters
 // leave uncovered. An input without a blank is searched exactly as before.
 
+namespace {
+
+// Four keys as a vector: the compiler makes vector instructions of what is
+// done to it (those of the CPU it builds for, or plain code where it has none).
+using Keys4 = wordkey::Key32 __attribute__((vector_size(16)));
+
+// The first multiple of ten at or after `n` (n ≥ 0).
+std::int32_t NextTen(std::int32_t n) {
+  return (n + 9) / 10 * 10;
+}
+
+}  // namespace
+
 // The input as the tests need it.
 struct frmMain::InputLetters {
   explicit InputLetters(std::string_view w)
@@ -117,7 +130,9 @@ struct frmMain::InputLetters {
     if (static_cast<std::size_t>(std::popcount(key & ~wordkey::kLengthBits)) == n) return 1;
     return repeats ? -1 : 0;
   }
-  bool Spells(std::string_view d) {
+  // Inlined into the match loop: each word with a character past ASCII that
+  // its key lets through comes here.
+  [[gnu::always_inline]] bool Spells(std::string_view d) {
     // A word spelled from the input's characters has no more bytes than it.
     if (d.size() > word.size()) return false;
     const char* const from = d.data();
@@ -236,6 +251,35 @@ struct frmMain::InputLetters {
     return nullptr;
   }
 
+  // The test of a key (or of a vector of keys) for the kind of search.
+  template <bool kShort, bool kBlanks, typename Key>
+  [[gnu::always_inline]] auto MayMatch(Key key) const {
+    if constexpr (kShort && kBlanks) {
+      return MaySpellWithBlanks(key);
+    } else if constexpr (kShort) {
+      return MaySpell(key);
+    } else {
+      return MayHold(key);
+    }
+  }
+  // The same for the 64 keys from `keys`, key i on bit i: four keys at a
+  // time, the flag of key i of the g-th four put on bit 4g + i of its lane;
+  // the lanes are or'ed together at the end.
+  template <bool kShort, bool kBlanks>
+  [[gnu::always_inline]] std::uint64_t MayMatch64(const wordkey::Key32* keys) const {
+    const Keys4 lane = {1, 2, 4, 8};
+    Keys4 low = {}, high = {};
+    for (unsigned g = 0; g < 8; ++g) {
+      Keys4 first4, second4;
+      std::memcpy(&first4, keys + 4 * g, sizeof first4);
+      std::memcpy(&second4, keys + 32 + 4 * g, sizeof second4);
+      low |= (reinterpret_cast<Keys4>(MayMatch<kShort, kBlanks>(first4)) & lane) << (4 * g);
+      high |= (reinterpret_cast<Keys4>(MayMatch<kShort, kBlanks>(second4)) & lane) << (4 * g);
+    }
+    return (low[0] | low[1] | low[2] | low[3]) |
+           std::uint64_t{high[0] | high[1] | high[2] | high[3]} << 32;
+  }
+
   // A character of the input past ASCII (or a byte that is not UTF-8).
   struct Wide {
     std::string_view bytes;
@@ -261,19 +305,6 @@ struct frmMain::InputLetters {
   // Key bits of which a character marks at most one: a to z and capitals.
   static constexpr wordkey::Key32 kCounted = (wordkey::Key32{1} << 27) - 1;
 };
-
-namespace {
-
-// Four keys as a vector: the compiler makes vector instructions of what is
-// done to it (those of the CPU it builds for, or plain code where it has none).
-using Keys4 = wordkey::Key32 __attribute__((vector_size(16)));
-
-// The first multiple of ten at or after `n` (n ≥ 0).
-std::int32_t NextTen(std::int32_t n) {
-  return (n + 9) / 10 * 10;
-}
-
-}  // namespace
 
 void frmMain::Checker(std::string_view Word) {
   InputLetters input(Word);
@@ -323,65 +354,97 @@ void frmMain::Checker(std::string_view Word) {
   }
 }
 
+// The keys judged ahead of the words, with blanks: bit i of `bits` is set
+// when the word at from + i passes its key.
+struct frmMain::KeysAhead {
+  std::int32_t last;  // the end of the range
+  std::int32_t from = 0;
+  std::int32_t to = 0;
+  std::uint64_t bits = 0;
+};
+
+template <bool kKeyed>
+[[gnu::always_inline]] inline wordkey::Key32 frmMain::KeyAt(std::int32_t at) const {
+  return kKeyed ? dictKeys[static_cast<std::size_t>(at)] : wordkey::Key(strDict(at));
+}
+
+// Whether the word at `at` is reported, once its key has let it through.
+template <bool kShort, bool kKeyed, bool kBlanks>
+[[gnu::always_inline]] inline bool frmMain::Matches(InputLetters& input, std::int32_t at) const {
+  if constexpr (kShort && kBlanks) {
+    const int known = input.SpellsByKeyWithBlanks(KeyAt<kKeyed>(at));
+    return known >= 0 ? known != 0 : input.SpellsWithBlanks(strDict(at));
+  } else if constexpr (kShort) {
+    const int known = input.SpellsByKey(KeyAt<kKeyed>(at));
+    return known >= 0 ? known != 0 : input.Spells(strDict(at));
+  } else {
+    return input.Holds(strDict(at));
+  }
+}
+
+// With blanks every letter's words are visited, and the keys are judged 64
+// at a time ahead of the words, in a loop the compiler makes vector code of:
+// a key's test is the same whatever a pump does, so judging a key before
+// the pump that stops the search changes nothing.
+template <bool kShort, bool kKeyed>
+[[gnu::always_inline]] inline void frmMain::JudgeAhead(const InputLetters& input, std::int32_t from,
+                                                       KeysAhead& ahead) const {
+  ahead.from = from;
+  ahead.to = std::min(ahead.last, from + 64);
+  if constexpr (kKeyed) {
+    if (ahead.to - from == 64) {
+      ahead.bits = input.MayMatch64<kShort, true>(&dictKeys[static_cast<std::size_t>(from)]);
+      return;
+    }
+  }
+  std::uint64_t bits = 0;
+  for (std::int32_t at = from; at < ahead.to; ++at) {
+    bits |= static_cast<std::uint64_t>(input.MayMatch<kShort, true>(KeyAt<kKeyed>(at)) != 0)
+            << (at - from);
+  }
+  ahead.bits = bits;
+}
+
+// The words from `pos` up to `end` (at most 32) judged by their keys all at
+// once, without a branch each: which of them pass is data, and a branch on it
+// would mispredict often. Bit i is set when the word at pos + i passes.
+template <bool kShort, bool kKeyed, bool kBlanks>
+[[gnu::always_inline]] inline std::uint32_t frmMain::PassingKeys(const InputLetters& input,
+                                                                 std::int32_t pos, std::int32_t end,
+                                                                 KeysAhead& ahead) const {
+  if constexpr (kBlanks) {
+    if (pos < ahead.from || end > ahead.to) JudgeAhead<kShort, kKeyed>(input, pos, ahead);
+    return static_cast<std::uint32_t>((ahead.bits >> (pos - ahead.from)) &
+                                      ((std::uint64_t{1} << (end - pos)) - 1));
+  } else {
+    std::uint32_t pass = 0;
+    for (std::int32_t at = pos; at < end; ++at) {
+      pass |= static_cast<std::uint32_t>(input.MayMatch<kShort, kBlanks>(KeyAt<kKeyed>(at)))
+              << (at - pos);
+    }
+    return pass;
+  }
+}
+
+// Reports the words of `pass` (bit i: the word at pos + i) that match; false
+// once a report's pump has stopped the search. Only a report or the pump can
+// run anything that stops the search, so the flag is looked at after those.
+template <bool kShort, bool kKeyed, bool kBlanks>
+[[gnu::always_inline]] inline bool frmMain::ReportMatches(InputLetters& input, std::int32_t pos,
+                                                          std::uint32_t pass) {
+  for (; pass != 0; pass &= pass - 1) {
+    const std::int32_t at = pos + std::countr_zero(pass);
+    if (!Matches<kShort, kKeyed, kBlanks>(input, at)) continue;
+    lngAttempts = at;
+    FoundWord(strDict(at));
+    if (!blnRunning) return false;
+  }
+  return true;
+}
+
 template <bool kShort, bool kKeyed, bool kBlanks>
 bool frmMain::CheckRange(InputLetters& input, std::int32_t first, std::int32_t last) {
-  auto keyAt = [&](std::int32_t at) {
-    return kKeyed ? dictKeys[static_cast<std::size_t>(at)] : wordkey::Key(strDict(at));
-  };
-  // Whether the word at `at` is reported, once its key has let it through.
-  auto matches = [&](std::int32_t at) {
-    if constexpr (kShort && kBlanks) {
-      const int known = input.SpellsByKeyWithBlanks(keyAt(at));
-      return known >= 0 ? known != 0 : input.SpellsWithBlanks(strDict(at));
-    } else if constexpr (kShort) {
-      const int known = input.SpellsByKey(keyAt(at));
-      return known >= 0 ? known != 0 : input.Spells(strDict(at));
-    } else {
-      return input.Holds(strDict(at));
-    }
-  };
-  auto mayMatch = [&](auto key) {
-    if constexpr (kShort && kBlanks) {
-      return input.MaySpellWithBlanks(key);
-    } else if constexpr (kShort) {
-      return input.MaySpell(key);
-    } else {
-      return input.MayHold(key);
-    }
-  };
-  // With blanks every letter's words are visited, and the keys are judged 64
-  // at a time ahead of the words, in a loop the compiler makes vector code of:
-  // a key's test is the same whatever a pump does, so judging a key before
-  // the pump that stops the search changes nothing.
-  std::int32_t aheadFrom = 0, aheadTo = 0;
-  std::uint64_t ahead = 0;  // bit i: the word at aheadFrom + i passes its key
-  auto judgeAhead = [&](std::int32_t from) {
-    aheadFrom = from;
-    aheadTo = std::min(last, from + 64);
-    ahead = 0;
-    if constexpr (kKeyed && kBlanks) {
-      if (aheadTo - from == 64) {
-        // Four keys at a time, the flag of key i of the g-th four put on bit
-        // 4g + i of its lane; the lanes are or'ed together at the end.
-        const wordkey::Key32* keys = &dictKeys[static_cast<std::size_t>(from)];
-        const Keys4 lane = {1, 2, 4, 8};
-        Keys4 low = {}, high = {};
-        for (unsigned g = 0; g < 8; ++g) {
-          Keys4 first4, second4;
-          std::memcpy(&first4, keys + 4 * g, sizeof first4);
-          std::memcpy(&second4, keys + 32 + 4 * g, sizeof second4);
-          low |= (reinterpret_cast<Keys4>(mayMatch(first4)) & lane) << (4 * g);
-          high |= (reinterpret_cast<Keys4>(mayMatch(second4)) & lane) << (4 * g);
-        }
-        ahead = (low[0] | low[1] | low[2] | low[3]) |
-                std::uint64_t{high[0] | high[1] | high[2] | high[3]} << 32;
-        return;
-      }
-    }
-    for (std::int32_t at = from; at < aheadTo; ++at) {
-      ahead |= static_cast<std::uint64_t>(mayMatch(keyAt(at)) != 0) << (at - from);
-    }
-  };
+  KeysAhead ahead{last};
   // The position lives in a register; lngAttempts gets it before anything that
   // may look at it (a report, the statistics, the pump's handlers).
   std::int32_t pos = first;
@@ -390,36 +453,18 @@ bool frmMain::CheckRange(InputLetters& input, std::int32_t first, std::int32_t l
     if (!blnRunning) {
       // Stopped by the last pump: this word is still examined, as the
       // procedure examines a word before it looks at the flag.
-      if (mayMatch(keyAt(pos)) && matches(pos)) {
+      if (input.MayMatch<kShort, kBlanks>(KeyAt<kKeyed>(pos)) &&
+          Matches<kShort, kKeyed, kBlanks>(input, pos)) {
         lngAttempts = pos;
         FoundWord(strDict(pos));
       }
       lngAttempts = pos;
       return false;
     }
-    // The words up to the next statistics point, at most ten, are judged by
-    // their keys all at once, without a branch each: which of them pass is
-    // data, and a branch on it would mispredict often. Only a report or the
-    // pump can run anything that stops the search, so the flag is looked at
-    // after those.
-    const std::int32_t end = std::min({last, stats + 1, pos + 32});  // 32: the bits of `pass`
-    std::uint32_t pass = 0;
-    if constexpr (kBlanks) {
-      if (pos < aheadFrom || end > aheadTo) judgeAhead(pos);
-      pass = static_cast<std::uint32_t>((ahead >> (pos - aheadFrom)) &
-                                        ((std::uint64_t{1} << (end - pos)) - 1));
-    } else {
-      for (std::int32_t at = pos; at < end; ++at) {
-        pass |= static_cast<std::uint32_t>(mayMatch(keyAt(at))) << (at - pos);
-      }
-    }
-    for (; pass != 0; pass &= pass - 1) {
-      const std::int32_t at = pos + std::countr_zero(pass);
-      if (!matches(at)) continue;
-      lngAttempts = at;
-      FoundWord(strDict(at));
-      if (!blnRunning) return false;
-    }
+    // The words up to the next statistics point, at most ten.
+    const std::int32_t end = std::min({last, stats + 1, pos + 32});  // 32: the bits of the mask
+    const std::uint32_t pass = PassingKeys<kShort, kKeyed, kBlanks>(input, pos, end, ahead);
+    if (!ReportMatches<kShort, kKeyed, kBlanks>(input, pos, pass)) return false;
     pos = end - 1;
     if (pos == stats) {
       lngAttempts = pos;

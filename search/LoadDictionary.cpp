@@ -34,22 +34,7 @@ void frmMain::LoadDictionary(const std::string& fileName) {
   if (error.empty()) {
     try {
       pair = ReadSpellingDictionary(fileName, file, words, error, note);
-      if (!pair) {
-        words.Reserve(file.SizeHint());
-        // The count is shown and events served every 100 words; Stop or Reset
-        // among them ends the reading there.
-        const DictionaryBuilder::Read read =
-            !blnRunning ? DictionaryBuilder::Read::stopped : words.AddLines(file, [&] {
-              host_.SetNumber(Control::lblNumDictWords, words.Count());
-              host_.DoEvents();
-              return blnRunning;
-            });
-        if (read == DictionaryBuilder::Read::full) {
-          error = file.Describe("it holds more words than the program can hold");
-        } else {
-          error = file.Error();
-        }
-      }
+      if (!pair) error = ReadPlainList(file, words);
     } catch (const std::bad_alloc&) {
       error = file.Describe("there is not enough memory for it");
     }
@@ -72,18 +57,38 @@ void frmMain::LoadDictionary(const std::string& fileName) {
     return;
   }
 
-  strDict = std::move(loaded.words);
-  dictKeys = std::move(loaded.keys);
-  lngIndex = loaded.index;
-  wideIndex = std::move(loaded.wide);
-  lngDictWords = strDict.Count();
-  listPath_ = fileName;
+  UseDictionary(loaded, fileName);
   EndLoad();
   std::string line = footer::Loaded(fileName, lngDictWords, !blnRunning);
   if (file.EightBit()) line += footer::ReadAs(file.CodePage());
   line += note;
   if (lngDictWords == 0 && loaded.notWords > 0) line += footer::NoneKept(pair);
   host_.SetText(Control::Label8, line);
+}
+
+std::string frmMain::ReadPlainList(LineReader& file, DictionaryBuilder& words) {
+  words.Reserve(file.SizeHint());
+  // The count is shown and events served every 100 words; Stop or Reset
+  // among them ends the reading there.
+  const DictionaryBuilder::Read read =
+      !blnRunning ? DictionaryBuilder::Read::stopped : words.AddLines(file, [&] {
+        host_.SetNumber(Control::lblNumDictWords, words.Count());
+        host_.DoEvents();
+        return blnRunning;
+      });
+  if (read == DictionaryBuilder::Read::full) {
+    return file.Describe("it holds more words than the program can hold");
+  }
+  return file.Error();
+}
+
+void frmMain::UseDictionary(Dictionary& loaded, const std::string& fileName) {
+  strDict = std::move(loaded.words);
+  dictKeys = std::move(loaded.keys);
+  lngIndex = loaded.index;
+  wideIndex = std::move(loaded.wide);
+  lngDictWords = strDict.Count();
+  listPath_ = fileName;
 }
 
 void frmMain::EndLoad() {

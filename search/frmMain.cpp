@@ -19,6 +19,25 @@ struct Decimal {
   std::size_t size;
 };
 
+// While a search runs, the file commands are disabled, and so are the boxes
+// whose settings it read when it started.
+void EnableOutsideSearch(Host& host, bool enabled) {
+  for (Control c :
+       {Control::btnLoadDict, Control::btnSaveOutput, Control::chkSpell, Control::chkShort}) {
+    host.SetEnabled(c, enabled);
+  }
+}
+
+// Drops the last two characters of the view: the last line break, whatever
+// the view holds.
+void DropLastLineBreak(Host& host) {
+  const std::size_t chars = host.State(Control::txtOutput).chars;
+  if (chars > 2) {
+    const std::string& view = host.Text(Control::txtOutput);
+    host.SetText(Control::txtOutput, std::string(view, 0, text::PrefixBytes(view, chars - 2)));
+  }
+}
+
 }  // namespace
 
 frmMain::frmMain(Host& host, std::int32_t mostSpellingForms)
@@ -137,10 +156,7 @@ void frmMain::Start() {
   // as they come.
   if (!blnSpell) arranging_ = strParts.Arrange(strInput, blnShort);
 
-  for (Control c :
-       {Control::btnLoadDict, Control::btnSaveOutput, Control::chkSpell, Control::chkShort}) {
-    host_.SetEnabled(c, false);
-  }
+  EnableOutsideSearch(host_, false);
   varText = host_.Value(Control::chkText);
   startedAt_ = host_.Clock();
   lngStart = static_cast<std::int32_t>(std::lround(startedAt_));
@@ -160,26 +176,23 @@ void frmMain::Start() {
   arranging_ = false;
 
   host_.SetEnabled(Control::tmrStats, false);
-  if (blnRunning) {
-    host_.SetText(Control::lblComplete, "100%");
-    host_.SetText(Control::lblRemaining, "0:00:00");
-    host_.SetText(Control::lblFound, Decimal(lngFound).view());
-    shownFound_ = lngFound;
-    shownPercent_ = 100;
-    percentTo_ = percentFrom_;
-  }
-  // The last two characters: the last line break, whatever the view holds.
-  const std::size_t chars = host_.State(Control::txtOutput).chars;
-  if (chars > 2) {
-    const std::string& view = host_.Text(Control::txtOutput);
-    host_.SetText(Control::txtOutput, std::string(view, 0, text::PrefixBytes(view, chars - 2)));
-  }
-  for (Control c :
-       {Control::btnLoadDict, Control::btnSaveOutput, Control::chkSpell, Control::chkShort}) {
-    host_.SetEnabled(c, true);
-  }
+  if (blnRunning) ShowCompleted();
+  DropLastLineBreak(host_);
+  EnableOutsideSearch(host_, true);
   host_.SetBusy(false);
+  ShowEndFooter(strInput, wasReset);
+}
 
+void frmMain::ShowCompleted() {
+  host_.SetText(Control::lblComplete, "100%");
+  host_.SetText(Control::lblRemaining, "0:00:00");
+  host_.SetText(Control::lblFound, Decimal(lngFound).view());
+  shownFound_ = lngFound;
+  shownPercent_ = 100;
+  percentTo_ = percentFrom_;
+}
+
+void frmMain::ShowEndFooter(const std::string& input, bool wasReset) {
   // A search of millions of words can end before the first statistics tick:
   // the footer says how long it took.
   const double took = host_.Clock() - startedAt_;
@@ -189,7 +202,7 @@ void frmMain::Start() {
     host_.SetText(Control::Label8, footer::Stopped(lngFound, took));
   } else if (blnSpell && lngDictWords == 0) {
     host_.SetText(Control::Label8, footer::Idle(true, listPath_, lngDictWords));
-  } else if (blnSpell && lngFound == 0 && text::HasCapital(strInput)) {
+  } else if (blnSpell && lngFound == 0 && text::HasCapital(input)) {
     // Tiles are capitals, and a list's words begin in lower case.
     host_.SetText(Control::Label8, footer::CaseCounts());
   } else {

@@ -12,6 +12,7 @@
 #include "search/FoundList.h"
 #include "support/PageBuffer.h"
 
+struct Dictionary;
 class DictionaryBuilder;
 class LineReader;
 
@@ -147,15 +148,40 @@ class frmMain final : public Events {
   // judged ahead of its words, and whose shorter words take blanks.
   template <bool kShort, bool kKeyed, bool kBlanks = false>
   bool CheckRange(InputLetters& word, std::int32_t first, std::int32_t last);
+  // CheckRange's parts (search/Checker.cpp): a word's key, its full test,
+  // the keys judged ahead with blanks, the keys of a stretch of words judged
+  // at once, and the reports of the words that pass them.
+  struct KeysAhead;
+  template <bool kKeyed>
+  wordkey::Key32 KeyAt(std::int32_t at) const;
+  template <bool kShort, bool kKeyed, bool kBlanks>
+  bool Matches(InputLetters& input, std::int32_t at) const;
+  template <bool kShort, bool kKeyed>
+  void JudgeAhead(const InputLetters& input, std::int32_t from, KeysAhead& ahead) const;
+  template <bool kShort, bool kKeyed, bool kBlanks>
+  std::uint32_t PassingKeys(const InputLetters& input, std::int32_t pos, std::int32_t end,
+                            KeysAhead& ahead) const;
+  template <bool kShort, bool kKeyed, bool kBlanks>
+  bool ReportMatches(InputLetters& input, std::int32_t pos, std::uint32_t pass);
   // Reads `fileName` into `words` as a spelling dictionary when it is one
   // (search/LoadSpellingDictionary.cpp): false when it is to be read as a
   // plain list, `note` saying why for a .dic.
   bool ReadSpellingDictionary(const std::string& fileName, LineReader& file,
                               DictionaryBuilder& words, std::string& error, std::string& note);
+  // Reads the lines `file` has left into `words`, one word a line; what went
+  // wrong, or empty.
+  std::string ReadPlainList(LineReader& file, DictionaryBuilder& words);
+  // Makes `loaded`, read from `fileName`, the dictionary in use.
+  void UseDictionary(Dictionary& loaded, const std::string& fileName);
   // Re-enables what LoadDictionary disabled and restores the cursor.
   void EndLoad();
   // Puts the footer's line for an idle window (search/Footer.h).
   void ShowIdleFooter();
+  // The figures of a search that ran to its end.
+  void ShowCompleted();
+  // Puts the footer's line for a search that has just ended on `input`;
+  // `wasReset` when a Reset came during it.
+  void ShowEndFooter(const std::string& input, bool wasReset);
 
   Host& host_;
   const std::int32_t mostSpellingForms_;
