@@ -254,88 +254,82 @@ void CheckKernels(const std::string& what, std::string_view line) {
   }
 }
 
-// The loader's own parts once more, with blocks of a few bytes instead of the
-// load's large ones, so that line ends, CR LF pairs, a character's bytes and
-// whole lines fall across block edges as they do in a large file.
-void CheckSmallBlocks(const std::string& file, std::size_t block, std::string_view bytes,
-                      const Reading& reading) {
-  const std::string inBlocks = "block " + std::to_string(block);
-  LineReader reader(block);
-  Require(reader.Open(file).empty(), "the word file did not open");
+// Read as UTF-8 (the reader's first way), the lines are the bytes as they
+// are, a byte-order mark at the start dropped, whether or not they are
+// UTF-8; the collector refuses each line that is not, and takes the others.
+void CheckReadAsUtf8(LineReader& reader, const std::string& inBlocks, std::string_view bytes) {
   std::string_view line;
   LineFacts facts;
-
-  // Read as UTF-8 (the reader's first way), the lines are the bytes as they
-  // are, a byte-order mark at the start dropped, whether or not they are
-  // UTF-8; the collector refuses each line that is not, and takes the others.
-  {
-    const std::vector<std::string> lines = SplitLines(DropByteOrderMark(bytes));
-    DictionaryBuilder builder;
-    Words words;
-    std::size_t n = 0;
-    while (reader.Next(line, facts)) {
-      const std::string what = inBlocks + ", as UTF-8: line " + std::to_string(n);
-      Require(n < lines.size() && line == lines[n], [&] {
-        return what + " is \"" + Shown(line) + "\", the file has " +
-               (n < lines.size() ? "\"" + Shown(lines[n]) + "\"" : std::string("no more lines"));
-      });
-      CheckKernels(what, line);
-      const std::optional<Chars> chars = FromUtf8(line);
-      const std::optional<Word> word = chars ? LineWord(*chars) : std::nullopt;
-      const DictionaryBuilder::Added expected = !chars ? DictionaryBuilder::Added::notText
-                                                : word ? DictionaryBuilder::Added::word
-                                                       : DictionaryBuilder::Added::notAWord;
-      const DictionaryBuilder::Added added = builder.Add(line);
-      Require(added == expected, [&] {
-        return what + " \"" + Shown(line) + "\" was added as " + Name(added) + ", not " +
-               Name(expected);
-      });
-      if (word) words.push_back(*word);
-      ++n;
-    }
-    Require(reader.Error().empty() && n == lines.size() && !reader.EightBit(), [&] {
-      return inBlocks + ", as UTF-8: " + std::to_string(n) + " lines read of " +
-             std::to_string(lines.size()) + " " + reader.Error();
+  const std::vector<std::string> lines = SplitLines(DropByteOrderMark(bytes));
+  DictionaryBuilder builder;
+  Words words;
+  std::size_t n = 0;
+  while (reader.Next(line, facts)) {
+    const std::string what = inBlocks + ", as UTF-8: line " + std::to_string(n);
+    Require(n < lines.size() && line == lines[n], [&] {
+      return what + " is \"" + Shown(line) + "\", the file has " +
+             (n < lines.size() ? "\"" + Shown(lines[n]) + "\"" : std::string("no more lines"));
     });
-    CheckBuilt(inBlocks + ", the UTF-8 lines added one by one", builder.Finish(),
-               Grouped(std::move(words)));
-  }
-
-  // Read again as 8-bit text: every byte one character of the code page the
-  // file was judged to be in, nothing dropped.
-  {
-    Require(reader.ReadAgainAsEightBit() && reader.EightBit(),
-            [&] { return inBlocks + ": the file could not be read again " + reader.Error(); });
-    const std::vector<std::string> lines = SplitLines(bytes);
-    DictionaryBuilder builder;
-    Words words;
-    std::size_t n = 0;
-    while (reader.Next(line, facts)) {
-      const std::string what = inBlocks + ", as 8-bit text: line " + std::to_string(n);
-      const Chars chars = n < lines.size() ? FromEightBit(lines[n], reader.CodePage()) : Chars();
-      Require(n < lines.size() && line == ToUtf8(chars), [&] {
-        return what + " is \"" + Shown(line) + "\", the file has " +
-               (n < lines.size() ? "\"" + Shown(ToUtf8(chars)) + "\""
-                                 : std::string("no more lines"));
-      });
-      CheckKernels(what, line);
-      const std::optional<Word> word = LineWord(chars);
-      const DictionaryBuilder::Added added = builder.Add(line);
-      Require(added == (word ? DictionaryBuilder::Added::word : DictionaryBuilder::Added::notAWord),
-              [&] { return what + " \"" + Shown(line) + "\" was added as " + Name(added); });
-      if (word) words.push_back(*word);
-      ++n;
-    }
-    Require(reader.Error().empty() && n == lines.size(), [&] {
-      return inBlocks + ", as 8-bit text: " + std::to_string(n) + " lines read of " +
-             std::to_string(lines.size()) + " " + reader.Error();
+    CheckKernels(what, line);
+    const std::optional<Chars> chars = FromUtf8(line);
+    const std::optional<Word> word = chars ? LineWord(*chars) : std::nullopt;
+    const DictionaryBuilder::Added expected = !chars ? DictionaryBuilder::Added::notText
+                                              : word ? DictionaryBuilder::Added::word
+                                                     : DictionaryBuilder::Added::notAWord;
+    const DictionaryBuilder::Added added = builder.Add(line);
+    Require(added == expected, [&] {
+      return what + " \"" + Shown(line) + "\" was added as " + Name(added) + ", not " +
+             Name(expected);
     });
-    CheckBuilt(inBlocks + ", the 8-bit lines added one by one", builder.Finish(),
-               Grouped(std::move(words)));
+    if (word) words.push_back(*word);
+    ++n;
   }
+  Require(reader.Error().empty() && n == lines.size() && !reader.EightBit(), [&] {
+    return inBlocks + ", as UTF-8: " + std::to_string(n) + " lines read of " +
+           std::to_string(lines.size()) + " " + reader.Error();
+  });
+  CheckBuilt(inBlocks + ", the UTF-8 lines added one by one", builder.Finish(),
+             Grouped(std::move(words)));
+}
 
-  // The load's own loop, which decides what the file is, with each line
-  // kernel this CPU can run.
+// Read again as 8-bit text: every byte one character of the code page the
+// file was judged to be in, nothing dropped.
+void CheckReadAsEightBit(LineReader& reader, const std::string& inBlocks, std::string_view bytes) {
+  std::string_view line;
+  LineFacts facts;
+  Require(reader.ReadAgainAsEightBit() && reader.EightBit(),
+          [&] { return inBlocks + ": the file could not be read again " + reader.Error(); });
+  const std::vector<std::string> lines = SplitLines(bytes);
+  DictionaryBuilder builder;
+  Words words;
+  std::size_t n = 0;
+  while (reader.Next(line, facts)) {
+    const std::string what = inBlocks + ", as 8-bit text: line " + std::to_string(n);
+    const Chars chars = n < lines.size() ? FromEightBit(lines[n], reader.CodePage()) : Chars();
+    Require(n < lines.size() && line == ToUtf8(chars), [&] {
+      return what + " is \"" + Shown(line) + "\", the file has " +
+             (n < lines.size() ? "\"" + Shown(ToUtf8(chars)) + "\"" : std::string("no more lines"));
+    });
+    CheckKernels(what, line);
+    const std::optional<Word> word = LineWord(chars);
+    const DictionaryBuilder::Added added = builder.Add(line);
+    Require(added == (word ? DictionaryBuilder::Added::word : DictionaryBuilder::Added::notAWord),
+            [&] { return what + " \"" + Shown(line) + "\" was added as " + Name(added); });
+    if (word) words.push_back(*word);
+    ++n;
+  }
+  Require(reader.Error().empty() && n == lines.size(), [&] {
+    return inBlocks + ", as 8-bit text: " + std::to_string(n) + " lines read of " +
+           std::to_string(lines.size()) + " " + reader.Error();
+  });
+  CheckBuilt(inBlocks + ", the 8-bit lines added one by one", builder.Finish(),
+             Grouped(std::move(words)));
+}
+
+// The load's own loop, which decides what the file is, with each line
+// kernel this CPU can run.
+void CheckLoadLoop(const std::string& file, std::size_t block, const std::string& inBlocks,
+                   const Reading& reading) {
   for (LineKernelChoice g : RunnableLineKernels()) {
     ChooseLineKernel(g);
     const std::string what = inBlocks + ", " + LineKernelName(ChosenLineKernel());
@@ -351,6 +345,19 @@ void CheckSmallBlocks(const std::string& file, std::size_t block, std::string_vi
     CheckBuilt(what, lineBuilder.Finish(), reading.words);
   }
   ChooseLineKernel(LineKernelChoice::automatic);
+}
+
+// The loader's own parts once more, with blocks of a few bytes instead of the
+// load's large ones, so that line ends, CR LF pairs, a character's bytes and
+// whole lines fall across block edges as they do in a large file.
+void CheckSmallBlocks(const std::string& file, std::size_t block, std::string_view bytes,
+                      const Reading& reading) {
+  const std::string inBlocks = "block " + std::to_string(block);
+  LineReader reader(block);
+  Require(reader.Open(file).empty(), "the word file did not open");
+  CheckReadAsUtf8(reader, inBlocks, bytes);
+  CheckReadAsEightBit(reader, inBlocks, bytes);
+  CheckLoadLoop(file, block, inBlocks, reading);
 }
 
 struct Input {
