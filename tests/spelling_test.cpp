@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "files/spelling/AffixFile.h"
+#include "files/spelling/Condition.h"
 #include "files/spelling/ConversionTable.h"
 #include "files/spelling/Lines.h"
 #include "files/spelling/SpellingDictionary.h"
@@ -175,6 +176,46 @@ TEST(Spelling, ConversionTablesApplyAsTheSpellingLibraryDoes) {
     std::string out = "unchanged";
     EXPECT_EQ(table.Convert(r.word, out), r.converted != r.word);
     EXPECT_EQ(out, r.converted != r.word ? r.converted : "unchanged");
+  }
+}
+
+TEST(Spelling, ConditionsFitTheEdgeOfAWordAsWritten) {
+  struct Row {
+    const char* name;
+    const char* condition;
+    const char* word;
+    bool fromEnd;
+    bool fits;
+  };
+  const Row rows[] = {
+      {"no places fits the empty word", "", "", true, true},
+      {"a lone dot fits a one-letter word", ".", "a", true, true},
+      {"a lone dot needs a character", ".", "", true, false},
+      {"dots need as many characters", "...", "ab", false, false},
+      {"a set at the end", "[^aeiou]y", "fly", true, true},
+      {"a set excluded at the end", "[^aeiou]y", "day", true, false},
+      {"a character at the start", "un", "undo", false, true},
+      {"a place is a character, not a byte", "[éè]t", "été", false, true},
+      {"longer than the word never fits", "[ab]cat", "cat", true, false},
+  };
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.name);
+    spelling::Condition::Error error;
+    const auto condition = spelling::Condition::Read(r.condition, error);
+    ASSERT_TRUE(condition.has_value());
+    EXPECT_EQ(error, spelling::Condition::Error::none);
+    spelling::Condition::Edge edge(r.word, r.fromEnd);
+    EXPECT_EQ(condition->Fits(edge, r.fromEnd), r.fits);
+  }
+}
+
+TEST(Spelling, AConditionWithABracketLeftOpenIsNamed) {
+  for (const char* written : {"[^y", "a[bc", "["}) {
+    SCOPED_TRACE(written);
+    spelling::Condition::Error error = spelling::Condition::Error::none;
+    EXPECT_FALSE(spelling::Condition::Read(written, error).has_value());
+    EXPECT_EQ(error, spelling::Condition::Error::bracketLeftOpen);
+    EXPECT_STREQ(spelling::Condition::Says(error), "leaves [ open");
   }
 }
 

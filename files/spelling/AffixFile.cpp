@@ -353,8 +353,11 @@ class Reader {
           line, "a rule of " + std::string(f[0]) + " " + std::string(f[1]) + " adds a NUL byte");
     }
     const std::string condition = f.size() >= 5 ? Text(f[4]) : ".";
-    auto read = Condition::Read(condition);
-    if (!read) return Problem(line, "the condition " + Quoted(condition) + " leaves [ open");
+    Condition::Error error;
+    auto read = Condition::Read(condition, error);
+    if (!read) {
+      return Problem(line, "the condition " + Quoted(condition) + " " + Condition::Says(error));
+    }
     rule.condition = std::move(*read);
     rules_.rules.push_back(std::move(rule));
   }

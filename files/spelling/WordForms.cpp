@@ -156,13 +156,9 @@ bool WordForms::Apply(const AffixRule& rule, std::string_view word, Edges& edges
       (stripped[0] != rule.strip[0] || std::memcmp(stripped, rule.strip.data(), strip) != 0)) {
     return false;
   }
-  // A lone dot, the commonest condition, fits any word.
-  const int places = rule.condition.Places();
-  if (places != 0 && !(places == 1 && rule.condition.Always() && !word.empty())) {
-    const bool fits = rule.prefix ? rule.condition.Fits(edges.Start(), false)
-                                  : rule.condition.Fits(edges.End(), true);
-    if (!fits) return false;
-  }
+  const bool fits = rule.prefix ? rule.condition.Fits(edges.Start(), false)
+                                : rule.condition.Fits(edges.End(), true);
+  if (!fits) return false;
   const std::size_t append = rule.append.size();
   out.resize(kept + append);
   char* to = out.data();
