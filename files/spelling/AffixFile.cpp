@@ -370,8 +370,8 @@ class Reader {
       rules_.ignore.RemoveFrom(r.strip);
       rules_.ignore.RemoveFrom(r.append);
       r.needAffix = HasFlag(r.more, rules_.needAffix);
-      r.barred = HasFlag(r.more, rules_.onlyInCompound) ||
-                 (rules_.forbidWarn && HasFlag(r.more, rules_.warn));
+      r.refused = HasFlag(r.more, rules_.onlyInCompound) ||
+                  (rules_.forbidWarn && HasFlag(r.more, rules_.warn));
       r.circumfix = HasFlag(r.more, rules_.circumfix);
       AffixRules::Classes& c = rules_.byFlag[r.flag];
       (r.prefix ? c.prefixes : c.suffixes).push_back(static_cast<std::uint32_t>(i));

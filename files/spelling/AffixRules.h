@@ -30,9 +30,12 @@ struct AffixRule {
   std::string append;
   Condition condition;
   std::vector<Flag> more;  // sorted: the continuation classes and properties
-  // What `more` holds of the special flags (AffixRules::Mark).
+  // What `more` holds of AffixRules' special flags.
   bool needAffix = false;  // the form needs one more affix to be a word
-  bool barred = false;     // only inside compounds (or a warned form refused)
+  // Its forms are refused, being no words on their own: the affix is only
+  // for compounds, or warned with FORBIDWARN. (The classes a word's other
+  // entries bar from its forms are WordForms::Barred.)
+  bool refused = false;
   bool circumfix = false;  // needs a circumfix affix of the other kind
 };
 

@@ -177,12 +177,12 @@ bool WordForms::Apply(const AffixRule& rule, std::string_view word, Edges& edges
 // compounds, or half a circumfix, is never taken here.
 bool WordForms::Combines(const AffixRule& p, const AffixRule* r1, const AffixRule* r2) const {
   const std::vector<Flag>& word = *flags_;
-  if (p.barred || HasFlag(barred_->always, p.flag)) return false;
+  if (p.refused || HasFlag(barred_->always, p.flag)) return false;
   if (r1 == nullptr) {
     return HasFlag(word, p.flag) && !p.needAffix && !p.circumfix &&
            !HasFlag(barred_->alone, p.flag);
   }
-  if (!p.cross || r1->barred) return false;
+  if (!p.cross || r1->refused) return false;
   // Each side is allowed by the word's flags or by the other side's continuation.
   const bool r1Allowed = HasFlag(word, r1->flag) || HasFlag(p.more, r1->flag);
   const bool pAllowed = HasFlag(word, p.flag) || HasFlag(r1->more, p.flag);
@@ -190,7 +190,7 @@ bool WordForms::Combines(const AffixRule& p, const AffixRule* r1, const AffixRul
     return r1->cross && r1Allowed && pAllowed && !(p.needAffix && r1->needAffix) &&
            p.circumfix == r1->circumfix;
   }
-  if (!r2->cross || r2->barred) return false;
+  if (!r2->cross || r2->refused) return false;
   // The outer second-level affix may allow the one-level one by itself.
   if (HasFlag(r2->more, p.flag) && HasFlag(word, r1->flag) && !r1->circumfix &&
       p.circumfix == r2->circumfix) {
@@ -240,7 +240,7 @@ void WordForms::SecondLevel(std::uint32_t r1, std::string_view word, FormSink& s
   for (const Rules* c : innerNext_[r1]) {
     c->ForEach(edges, [&](std::uint32_t i) {
       const AffixRule& second = rules_.rules[i];
-      if (second.barred || HasFlag(barred_->always, second.flag) ||
+      if (second.refused || HasFlag(barred_->always, second.flag) ||
           !Apply(second, word, edges, w2_)) {
         return;
       }
@@ -271,7 +271,7 @@ void WordForms::Make(std::string_view stem, const std::vector<Flag>& flags, bool
     if (inner == nullptr || (outerOnly_ && outerOfWord_.empty() && !inner->leadsOuter)) continue;
     inner->ForEach(stemEdges, [&](std::uint32_t i) {
       const AffixRule& r1 = rules_.rules[i];
-      if (r1.barred || HasFlag(barred.always, r1.flag) || !Apply(r1, stem, stemEdges, w1_)) {
+      if (r1.refused || HasFlag(barred.always, r1.flag) || !Apply(r1, stem, stemEdges, w1_)) {
         return;
       }
       if (!r1.needAffix && !r1.circumfix && !outerOnly_) sink.Form(w1_);
@@ -284,13 +284,13 @@ void WordForms::Make(std::string_view stem, const std::vector<Flag>& flags, bool
   for (const Rules* c : outerOfWord_) {
     for (const std::uint32_t o : c->all) {
       const AffixRule& p = rules_.rules[o];
-      if (!p.cross || p.barred) continue;
+      if (!p.cross || p.refused) continue;
       for (const Flag g : p.more) {
         const Rules* inner = HasFlag(flags, g) ? nullptr : Inner(g);
         if (inner == nullptr) continue;
         inner->ForEach(stemEdges, [&](std::uint32_t i) {
           const AffixRule& r1 = rules_.rules[i];
-          if (r1.barred || !r1.cross || HasFlag(barred.always, r1.flag) ||
+          if (r1.refused || !r1.cross || HasFlag(barred.always, r1.flag) ||
               !Apply(r1, stem, stemEdges, w1_)) {
             return;
           }
@@ -301,7 +301,7 @@ void WordForms::Make(std::string_view stem, const std::vector<Flag>& flags, bool
           for (const Rules* c2 : innerNext_[i]) {
             c2->ForEach(w1Edges, [&](std::uint32_t j) {
               const AffixRule& r2 = rules_.rules[j];
-              if (r2.barred || HasFlag(barred.always, r2.flag) || !Apply(r2, w1_, w1Edges, w2_)) {
+              if (r2.refused || HasFlag(barred.always, r2.flag) || !Apply(r2, w1_, w1Edges, w2_)) {
                 return;
               }
               Edges w2Edges(w2_);

@@ -44,8 +44,9 @@ class WordForms {
   explicit WordForms(const AffixRules& rules, const std::function<bool()>& serve = {});
   bool Stopped() const { return stopped_; }
 
-  // Classes a word's other entries keep from its forms (SpellingDictionary):
+  // Classes a word's other entries bar from its forms (SpellingDictionary):
   // `always` from every form, `alone` from forms with only a one-level affix.
+  // (A rule whose own flags refuse its forms is AffixRule::refused.)
   struct Barred {
     std::vector<Flag> always, alone;  // sorted
   };
