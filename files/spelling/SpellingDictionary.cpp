@@ -315,7 +315,7 @@ class Reading final : public FormSink {
     if (rules_.complexPrefixes || rules_.fullStrip) return WordForms::Affixed::all;
     const char32_t first = FirstChar(stem_);
     return to_.MayKeep(first) || rules_.output.Starts(first) ? WordForms::Affixed::all
-                                                             : WordForms::Affixed::withOuter;
+                                                             : WordForms::Affixed::withPrefix;
   }
 
   // Finds the lines, and the order to take them in: by the first character
