@@ -277,9 +277,7 @@ class Reader {
 
   void InputPair(const Line& line) {
     std::string from, to;
-    if (!ConversionPair(line, from, to)) return;
-    rules_.conversion.Add(from, to);
-    rules_.input.Add(from, to);
+    if (ConversionPair(line, from, to)) rules_.input.Add(from, to);
   }
 
   void OutputPair(const Line& line) {

@@ -60,8 +60,7 @@ struct AffixRules {
   bool fullStrip = false;        // a rule may strip the whole word
   bool complexPrefixes = false;  // two prefixes and one suffix, not the reverse
   IgnoredCharacters ignore;      // characters left out of words and affixes
-  InputConversion conversion;    // ICONV: the forms it would change
-  ConversionTable input;         // ICONV, to apply
+  InputConversion input;         // ICONV
   // OCONV's pairs that spell a character out as the plain characters it
   // stands for (a ligature as its letters: nl's "ĳ" as "ij"), which is how
   // a user types a form; pairs that dress text for print (fr's "'" as "’")

@@ -4,9 +4,10 @@
 
 namespace spelling {
 
-void InputConversion::Add(std::string from, std::string to) {
-  if (!from.empty() && from.front() == '_') from.erase(0, 1);
-  if (!from.empty() && from.back() == '_') from.pop_back();
+void InputConversion::Add(std::string_view from, std::string_view to) {
+  table_.Add(from, to);
+  if (!from.empty() && from.front() == '_') from.remove_prefix(1);
+  if (!from.empty() && from.back() == '_') from.remove_suffix(1);
   if (from.empty() || from == to) return;
   bool& first = firstByte_[static_cast<unsigned char>(from.front())];
   if (!first) {
@@ -14,7 +15,7 @@ void InputConversion::Add(std::string from, std::string to) {
     ++firstBytes_;
     onlyFirst_ = from.front();
   }
-  from_.push_back(std::move(from));
+  from_.emplace_back(from);
 }
 
 bool InputConversion::ChangesSome(std::string_view form) const {

@@ -217,7 +217,7 @@ class Reading final : public FormSink {
   // library would not take it as it is.
   void Form(std::string_view form) override {
     if (!Step() || !wanted_) return;
-    if (rules_.conversion.Changes(form)) return;
+    if (rules_.input.Changes(form)) return;
     if (!forbiddenForms_.empty() && forbiddenForms_.find(form) != forbiddenForms_.end()) return;
     bool mayCompose = stemMayCompose_ || affixesMayCompose_;
     // As a user types it: a ligature spelled out (OCONV), when the library
