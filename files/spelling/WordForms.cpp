@@ -34,6 +34,39 @@ std::optional<std::u32string> Allowed(const AffixRule& rule, int k) {
   return rule.condition.CharsAt(k, !rule.prefix);
 }
 
+// The keys `rule` is filed under: as many of the three characters nearest
+// the edge as the rule names, one after the other, and not too many keys of
+// them; nullopt when the rule is looked at for every word.
+std::optional<std::vector<std::uint64_t>> FiledUnder(const AffixRule& rule) {
+  const std::optional<std::u32string> first = Allowed(rule, 0);
+  // A rule that allows a great many characters is looked at for every
+  // word, rather than filed under each of them.
+  if (!first || first->size() > kMostFiled) return std::nullopt;
+  std::vector<std::u32string> places{*first};
+  std::size_t keys = first->size();
+  for (int k = 1; k < 3; ++k) {
+    const std::optional<std::u32string> more = Allowed(rule, k);
+    if (!more || keys * more->size() > 64) break;
+    keys *= more->size();
+    places.push_back(*more);
+  }
+  std::vector<std::uint64_t> filedUnder{0};
+  for (int k = 0; k < 3; ++k) {
+    std::vector<std::uint64_t> longer;
+    for (const std::uint64_t key : filedUnder) {
+      if (k < static_cast<int>(places.size())) {
+        for (const char32_t c : places[static_cast<std::size_t>(k)]) {
+          longer.push_back(key << 21 | Packed(c));
+        }
+      } else {
+        longer.push_back(key << 21 | kAny);
+      }
+    }
+    filedUnder = std::move(longer);
+  }
+  return filedUnder;
+}
+
 }  // namespace
 
 template <typename Each>
@@ -57,64 +90,49 @@ WordForms::WordForms(const AffixRules& rules, const std::function<bool()>& serve
     for (const bool prefixes : {true, false}) {
       const std::vector<std::uint32_t>& indices = prefixes ? classes.prefixes : classes.suffixes;
       if (indices.empty()) continue;
+      // With COMPLEXPREFIXES prefixes are on the suffix side (WordForms.h).
       Rules& filed = (prefixes != rules.complexPrefixes ? prefixClasses_ : suffixClasses_)[flag];
       filed.prefix = prefixes;
       filed.all = indices;
-      std::map<std::uint64_t, std::vector<std::uint32_t>> byChars;
-      for (const std::uint32_t i : indices) {
-        const AffixRule& rule = rules.rules[i];
-        const std::optional<std::u32string> first = Allowed(rule, 0);
-        // A rule that allows a great many characters is looked at for every
-        // word, rather than filed under each of them.
-        if (!first || first->size() > kMostFiled) {
-          filed.any.push_back(i);
-          continue;
-        }
-        // Filed by as many of the three characters nearest the edge as the
-        // rule names, one after the other, and not too many keys of them.
-        std::vector<std::u32string> places{*first};
-        std::size_t keys = first->size();
-        for (int k = 1; k < 3; ++k) {
-          const std::optional<std::u32string> more = Allowed(rule, k);
-          if (!more || keys * more->size() > 64) break;
-          keys *= more->size();
-          places.push_back(*more);
-        }
-        std::vector<std::uint64_t> filedUnder{0};
-        for (int k = 0; k < 3; ++k) {
-          std::vector<std::uint64_t> longer;
-          for (const std::uint64_t key : filedUnder) {
-            if (k < static_cast<int>(places.size())) {
-              for (const char32_t c : places[static_cast<std::size_t>(k)]) {
-                longer.push_back(key << 21 | Packed(c));
-              }
-            } else {
-              longer.push_back(key << 21 | kAny);
-            }
-          }
-          filedUnder = std::move(longer);
-        }
-        for (const std::uint64_t key : filedUnder) {
-          std::vector<std::uint32_t>& at = byChars[key];
-          if (at.empty() || at.back() != i) at.push_back(i);
-        }
-        keysSinceServed += filedUnder.size();
-        if (keysSinceServed >= kKeysPerServe && serve) {
-          keysSinceServed = 0;
-          if (!serve()) {
-            stopped_ = true;
-            return;
-          }
-        }
+      if (!File(filed, serve, keysSinceServed)) {
+        stopped_ = true;
+        return;
       }
-      filed.byChars.reserve(byChars.size());
-      for (auto& [key, at] : byChars) filed.byChars.emplace_back(key, std::move(at));
     }
   }
-  nextSuffixes_.resize(rules.rules.size());
-  nextPrefixes_.resize(rules.rules.size());
-  for (std::size_t i = 0; i < rules.rules.size(); ++i) {
-    for (const Flag f : rules.rules[i].more) {
+  LinkContinuations();
+}
+
+bool WordForms::File(Rules& filed, const std::function<bool()>& serve,
+                     std::size_t& keysSinceServed) {
+  std::map<std::uint64_t, std::vector<std::uint32_t>> byChars;
+  for (const std::uint32_t i : filed.all) {
+    const std::optional<std::vector<std::uint64_t>> keys = FiledUnder(rules_.rules[i]);
+    if (!keys) {
+      filed.any.push_back(i);
+      continue;
+    }
+    for (const std::uint64_t key : *keys) {
+      std::vector<std::uint32_t>& at = byChars[key];
+      if (at.empty() || at.back() != i) at.push_back(i);
+    }
+    keysSinceServed += keys->size();
+    if (keysSinceServed >= kKeysPerServe && serve) {
+      keysSinceServed = 0;
+      if (!serve()) return false;
+    }
+  }
+  filed.byChars.reserve(byChars.size());
+  for (auto& [key, at] : byChars) filed.byChars.emplace_back(key, std::move(at));
+  return true;
+}
+
+void WordForms::LinkContinuations() {
+  const std::vector<AffixRule>& rules = rules_.rules;
+  nextSuffixes_.resize(rules.size());
+  nextPrefixes_.resize(rules.size());
+  for (std::size_t i = 0; i < rules.size(); ++i) {
+    for (const Flag f : rules[i].more) {
       if (const Rules* r = SuffixClass(f)) nextSuffixes_[i].push_back(r);
       if (const Rules* r = PrefixClass(f)) nextPrefixes_[i].push_back(r);
     }
@@ -265,11 +283,20 @@ void WordForms::Make(std::string_view stem, const std::vector<Flag>& flags, bool
   barred_ = &barred;
   prefixedOnly_ = affixed == Affixed::withPrefix;
   wordPrefixes_.clear();
-  Edges stemEdges(stem);
   for (const Flag f : flags) {
     if (const Rules* c = PrefixClass(f)) wordPrefixes_.push_back(c);
   }
-  for (const Flag f : flags) {
+  Edges stemEdges(stem);
+  WithSuffixes(stem, stemEdges, sink);
+  if (!wordPrefixes_.empty()) WithPrefix(kNone, kNone, stem, sink);
+  WithSuffixesOfPrefixes(stem, stemEdges, sink);
+  flags_ = nullptr;
+  barred_ = nullptr;
+  prefixedOnly_ = false;
+}
+
+void WordForms::WithSuffixes(std::string_view stem, Edges& stemEdges, FormSink& sink) {
+  for (const Flag f : *flags_) {
     const Rules* suffixes = SuffixClass(f);
     // With only prefixed forms wanted, a class whose forms no prefix can
     // join makes none.
@@ -279,7 +306,7 @@ void WordForms::Make(std::string_view stem, const std::vector<Flag>& flags, bool
     }
     suffixes->ForEach(stemEdges, [&](std::uint32_t i) {
       const AffixRule& suffix = rules_.rules[i];
-      if (suffix.refused || HasFlag(barred.always, suffix.flag) ||
+      if (suffix.refused || HasFlag(barred_->always, suffix.flag) ||
           !Apply(suffix, stem, stemEdges, suffixed_)) {
         return;
       }
@@ -289,18 +316,19 @@ void WordForms::Make(std::string_view stem, const std::vector<Flag>& flags, bool
         WithPrefix(i, kNone, suffixed_, sink);
     });
   }
-  if (!wordPrefixes_.empty()) WithPrefix(kNone, kNone, stem, sink);
-  // Suffix classes that only a prefix's continuation allows.
+}
+
+void WordForms::WithSuffixesOfPrefixes(std::string_view stem, Edges& stemEdges, FormSink& sink) {
   for (const Rules* c : wordPrefixes_) {
     for (const std::uint32_t o : c->all) {
       const AffixRule& prefix = rules_.rules[o];
       if (!prefix.cross || prefix.refused) continue;
       for (const Flag g : prefix.more) {
-        const Rules* suffixes = HasFlag(flags, g) ? nullptr : SuffixClass(g);
+        const Rules* suffixes = HasFlag(*flags_, g) ? nullptr : SuffixClass(g);
         if (suffixes == nullptr) continue;
         suffixes->ForEach(stemEdges, [&](std::uint32_t i) {
           const AffixRule& suffix = rules_.rules[i];
-          if (suffix.refused || !suffix.cross || HasFlag(barred.always, suffix.flag) ||
+          if (suffix.refused || !suffix.cross || HasFlag(barred_->always, suffix.flag) ||
               !Apply(suffix, stem, stemEdges, suffixed_)) {
             return;
           }
@@ -312,7 +340,7 @@ void WordForms::Make(std::string_view stem, const std::vector<Flag>& flags, bool
           for (const Rules* c2 : nextSuffixes_[i]) {
             c2->ForEach(suffixedEdges, [&](std::uint32_t j) {
               const AffixRule& second = rules_.rules[j];
-              if (second.refused || HasFlag(barred.always, second.flag) ||
+              if (second.refused || HasFlag(barred_->always, second.flag) ||
                   !Apply(second, suffixed_, suffixedEdges, suffixedTwice_)) {
                 return;
               }
@@ -327,9 +355,6 @@ void WordForms::Make(std::string_view stem, const std::vector<Flag>& flags, bool
       }
     }
   }
-  flags_ = nullptr;
-  barred_ = nullptr;
-  prefixedOnly_ = false;
 }
 
 }  // namespace spelling

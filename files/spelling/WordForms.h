@@ -98,6 +98,12 @@ class WordForms {
     void ForEach(Edges& edges, Each&& each) const;
   };
 
+  // Files the rules of `filed` (its `all`) by their characters, serving
+  // every few thousand keys; false when `serve` stopped it.
+  bool File(Rules& filed, const std::function<bool()>& serve, std::size_t& keysSinceServed);
+  // Finds each rule's continuation classes, and the suffix classes that
+  // lead to a prefix.
+  void LinkContinuations();
   // The suffix class and the prefix class of flag `f`; null when there is none.
   const Rules* SuffixClass(Flag f) const;
   const Rules* PrefixClass(Flag f) const;
@@ -114,6 +120,12 @@ class WordForms {
   // `word`, made by suffix `first`, with the second suffixes `first` allows,
   // each alone and with the prefixes.
   void WithSecondSuffix(std::uint32_t first, std::string_view word, FormSink& sink);
+  // The forms of `stem` with the suffixes of its classes: alone, with a
+  // second suffix, and with prefixes.
+  void WithSuffixes(std::string_view stem, Edges& stemEdges, FormSink& sink);
+  // The forms of `stem` with a prefix of its classes and the suffixes (and
+  // second suffixes) of a class only that prefix's continuation allows.
+  void WithSuffixesOfPrefixes(std::string_view stem, Edges& stemEdges, FormSink& sink);
 
   static constexpr std::uint32_t kNone = 0xFFFFFFFF;
 
