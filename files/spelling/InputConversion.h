@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -32,12 +33,22 @@ class InputConversion {
  private:
   bool ChangesSome(std::string_view form) const;
 
+  static constexpr std::uint32_t kNone = 0xFFFFFFFF;
+
   ConversionTable table_;
-  // The patterns that change what they match, without their marks.
+  // The patterns that change what they match, without their marks, chained
+  // by their first byte: a form's byte is compared only with the patterns it
+  // may begin (fr's table has forty, most beginning with a vowel).
   std::vector<std::string> from_;
-  std::array<bool, 256> firstByte_{};  // bytes that begin a pattern
-  int firstBytes_ = 0;                 // how many such bytes
-  char onlyFirst_ = 0;                 // the one, when there is one
+  std::vector<std::uint32_t> sameFirst_;  // by pattern: the next with its first byte
+  // By byte: the last pattern it begins, or kNone.
+  std::array<std::uint32_t, 256> firstWith_ = [] {
+    std::array<std::uint32_t, 256> none;
+    none.fill(kNone);
+    return none;
+  }();
+  int firstBytes_ = 0;  // how many bytes begin a pattern
+  char onlyFirst_ = 0;  // the one, when there is one
 };
 
 }  // namespace spelling
