@@ -275,27 +275,8 @@ void WordForms::WithSecondSuffix(std::uint32_t first, std::string_view word, For
   }
 }
 
-void WordForms::Make(std::string_view stem, const std::vector<Flag>& flags, bool alone,
-                     Affixed affixed, const Barred& barred, FormSink& sink) {
-  if (alone) sink.Form(stem);
-  if (affixed == Affixed::none) return;
-  flags_ = &flags;
-  barred_ = &barred;
-  prefixedOnly_ = affixed == Affixed::withPrefix;
-  wordPrefixes_.clear();
-  for (const Flag f : flags) {
-    if (const Rules* c = PrefixClass(f)) wordPrefixes_.push_back(c);
-  }
-  Edges stemEdges(stem);
-  WithSuffixes(stem, stemEdges, sink);
-  if (!wordPrefixes_.empty()) WithPrefix(kNone, kNone, stem, sink);
-  WithSuffixesOfPrefixes(stem, stemEdges, sink);
-  flags_ = nullptr;
-  barred_ = nullptr;
-  prefixedOnly_ = false;
-}
-
-void WordForms::WithSuffixes(std::string_view stem, Edges& stemEdges, FormSink& sink) {
+// Inline: Make is its one caller, and every word's forms go through it.
+inline void WordForms::WithSuffixes(std::string_view stem, Edges& stemEdges, FormSink& sink) {
   for (const Flag f : *flags_) {
     const Rules* suffixes = SuffixClass(f);
     // With only prefixed forms wanted, a class whose forms no prefix can
@@ -312,10 +293,33 @@ void WordForms::WithSuffixes(std::string_view stem, Edges& stemEdges, FormSink& 
       }
       if (!suffix.needAffix && !suffix.circumfix && !prefixedOnly_) sink.Form(suffixed_);
       WithSecondSuffix(i, suffixed_, sink);
-      if (!wordPrefixes_.empty() || !nextPrefixes_[i].empty())
+      if (!wordPrefixes_.empty() || !nextPrefixes_[i].empty()) {
         WithPrefix(i, kNone, suffixed_, sink);
+      }
     });
   }
+}
+
+void WordForms::Make(std::string_view stem, const std::vector<Flag>& flags, bool alone,
+                     Affixed affixed, const Barred& barred, FormSink& sink) {
+  if (alone) sink.Form(stem);
+  if (affixed == Affixed::none) return;
+  flags_ = &flags;
+  barred_ = &barred;
+  prefixedOnly_ = affixed == Affixed::withPrefix;
+  wordPrefixes_.clear();
+  for (const Flag f : flags) {
+    if (const Rules* c = PrefixClass(f)) wordPrefixes_.push_back(c);
+  }
+  Edges stemEdges(stem);
+  WithSuffixes(stem, stemEdges, sink);
+  if (!wordPrefixes_.empty()) {
+    WithPrefix(kNone, kNone, stem, sink);
+    WithSuffixesOfPrefixes(stem, stemEdges, sink);
+  }
+  flags_ = nullptr;
+  barred_ = nullptr;
+  prefixedOnly_ = false;
 }
 
 void WordForms::WithSuffixesOfPrefixes(std::string_view stem, Edges& stemEdges, FormSink& sink) {
