@@ -15,6 +15,7 @@
 #include "files/spelling/AffixFile.h"
 #include "files/spelling/Condition.h"
 #include "files/spelling/ConversionTable.h"
+#include "files/spelling/InputConversion.h"
 #include "files/spelling/Lines.h"
 #include "files/spelling/SpellingDictionary.h"
 #include "files/spelling/WordForms.h"
@@ -177,6 +178,48 @@ TEST(Spelling, ConversionTablesApplyAsTheSpellingLibraryDoes) {
     EXPECT_EQ(table.Convert(r.word, out), r.converted != r.word);
     EXPECT_EQ(out, r.converted != r.word ? r.converted : "unchanged");
   }
+}
+
+TEST(Spelling, InputConversionTellsTheFormsItWouldChange) {
+  // Patterns of several first bytes, some sharing one (as fr's vowels and
+  // combining accents do), a pair that changes nothing, and marks of the
+  // word's start and end.
+  spelling::InputConversion iconv;
+  for (const auto& [from, to] :
+       std::vector<std::pair<std::string, std::string>>{{"a\u0300", "\u00E0"},
+                                                        {"a\u0301", "\u00E1"},
+                                                        {"e\u0301", "\u00E9"},
+                                                        {"\u2019", "'"},
+                                                        {"_x", "ks"},
+                                                        {"q_", "k"},
+                                                        {"o", "o"}}) {
+    iconv.Add(from, to);
+  }
+  struct Row {
+    const char* name;
+    std::string form;
+    bool changes;
+  };
+  const Row rows[] = {
+      {"no pattern in it", "word", false},
+      {"each pattern of a first byte", "va\u0300", true},
+      {"the other pattern of that byte", "va\u0301", true},
+      {"a pattern of another first byte", "cafe\u0301", true},
+      {"a first byte without the rest", "aa\u0302", false},
+      {"an apostrophe", "l\u2019eau", true},
+      {"a start mark taken as anywhere", "taxi", true},
+      {"an end mark taken as anywhere", "quiet", true},
+      {"a pair that changes nothing", "foo", false},
+      {"the empty form", "", false},
+  };
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.name);
+    EXPECT_EQ(iconv.Changes(r.form), r.changes);
+  }
+  // What the table makes of a word keeps the marks.
+  std::string out;
+  EXPECT_TRUE(iconv.Convert("xax", out));
+  EXPECT_EQ(out, "ksax");
 }
 
 TEST(Spelling, ConditionsFitTheEdgeOfAWordAsWritten) {
