@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <vector>
@@ -20,10 +21,28 @@ constexpr std::size_t kUncounted = static_cast<std::size_t>(-1);
 // Longer lines are no affix file's: they are skipped, named, unread.
 constexpr std::size_t kLongestLine = std::size_t{64} << 10;
 
+class Reader;
+struct Line;
+
+// When a directive's lines are read: the encoding and the flag format
+// first, wherever their lines stand, as every other line is read with them;
+// then the flag sets, which rules and words name by number; then every other
+// line in the file's order.
+enum class Pass : std::uint8_t { format, aliases, inOrder };
+
+// A directive the reader takes: its name, the pass it is read in, and the
+// member that takes a line of it.
+struct Directive {
+  std::string_view name;
+  Pass pass;
+  void (Reader::*take)(const Line&);
+};
+
 struct Line {
   int number;
   std::vector<std::string_view> fields;
-  std::size_t bytes;  // the line's length
+  std::size_t bytes;                     // the line's length
+  const Directive* directive = nullptr;  // null for one the reader passes over
 };
 
 // How much work a line of `bytes` bytes is, in lines of an ordinary length.
@@ -47,7 +66,7 @@ bool Split(std::string_view bytes, std::vector<Line>& lines, std::vector<int>& t
       tooLong.push_back(number);
       continue;
     }
-    Line line{number, {}, text.size()};
+    Line line{number, {}, text.size(), nullptr};
     while (!text.empty()) {
       const std::size_t start = text.find_first_not_of(" \t\f\v");
       if (start == std::string_view::npos) break;
@@ -100,25 +119,28 @@ class Reader {
       rules_.problems.push_back(
           {number, "it is longer than " + std::to_string(kLongestLine) + " bytes"});
     }
-    // The encoding and the flag format first: every other line is read with them.
+    // Each line's directive, found once; the format's lines read at once.
     std::size_t affixLines = 0;
-    for (const Line& line : lines) {
+    for (Line& line : lines) {
       if (!Serve()) return std::move(rules_);
-      if (line.fields[0] == "SET") Set(line);
-      if (line.fields[0] == "FLAG") FlagLine(line);
-      affixLines += line.fields[0] == "PFX" || line.fields[0] == "SFX";
+      line.directive = Find(line.fields[0]);
+      if (line.directive == nullptr) continue;
+      if (line.directive->pass == Pass::format) (this->*line.directive->take)(line);
+      affixLines += line.directive->take == &Reader::Affix;
     }
     // Room for every rule at once: moving a hundred thousand of them to
     // grow would hold the window.
     rules_.rules.reserve(affixLines);
     for (const Line& line : lines) {
       if (!Serve(Weight(line.bytes))) return std::move(rules_);
-      if (line.fields[0] == "AF") Alias(line);
+      if (line.directive != nullptr && line.directive->pass == Pass::aliases) {
+        (this->*line.directive->take)(line);
+      }
     }
     AliasesEnd();
     for (const Line& line : lines) {
       if (!Serve(Weight(line.bytes))) return std::move(rules_);
-      Directive(line);
+      InOrder(line);
     }
     ClassEnd();
     if (!Finish()) return std::move(rules_);
@@ -203,42 +225,64 @@ class Reader {
     return f;
   }
 
-  void Directive(const Line& line) {
-    const std::string_view name = line.fields[0];
-    if (name == "PFX" || name == "SFX") return Affix(line);
+  // The directives it reads, one row each. The affix lines come first, as
+  // most lines are theirs.
+  static const Directive kDirectives[];
+
+  static const Directive* Find(std::string_view name);
+
+  // A line of the in-order pass. Any line but a rule's ends the class whose
+  // rules were being read.
+  void InOrder(const Line& line) {
+    const Directive* directive = line.directive;
+    if (directive != nullptr && directive->take == &Reader::Affix) return Affix(line);
     ClassEnd();
-    if (name == "NEEDAFFIX" || name == "PSEUDOROOT") {
-      rules_.needAffix = OneFlag(line);
-    } else if (name == "ONLYINCOMPOUND") {
-      rules_.onlyInCompound = OneFlag(line);
-    } else if (name == "FORBIDDENWORD") {
-      if (const Flag f = OneFlag(line)) rules_.forbidden = f;
-    } else if (name == "CIRCUMFIX") {
-      rules_.circumfix = OneFlag(line);
-    } else if (name == "WARN") {
-      rules_.warn = OneFlag(line);
-    } else if (name == "FORBIDWARN") {
-      rules_.forbidWarn = true;
-    } else if (name == "FULLSTRIP") {
-      rules_.fullStrip = true;
-    } else if (name == "COMPLEXPREFIXES") {
-      rules_.complexPrefixes = true;
-    } else if (name == "IGNORE") {
-      if (line.fields.size() < 2) return Problem(line, "IGNORE names no characters");
-      rules_.ignore.Set(Text(line.fields[1]));
-    } else if (name == "ICONV") {
-      std::size_t count;
-      if (line.fields.size() == 2 && IsCount(line.fields[1], count)) return;
-      if (line.fields.size() < 3) return Problem(line, "ICONV needs a pattern and what it becomes");
-      rules_.conversion.Add(Text(line.fields[1]), Text(line.fields[2]));
-      rules_.input.Add(Text(line.fields[1]), Text(line.fields[2]));
-    } else if (name == "OCONV") {
-      std::size_t count;
-      if (line.fields.size() == 2 && IsCount(line.fields[1], count)) return;
-      if (line.fields.size() < 3) return Problem(line, "OCONV needs a pattern and what it becomes");
-      const std::string from = Text(line.fields[1]), to = Text(line.fields[2]);
-      if (SpellsOut(from, to)) rules_.output.Add(from, to);
+    if (directive != nullptr && directive->pass == Pass::inOrder) (this->*directive->take)(line);
+  }
+
+  // A line that names one of the special flags.
+  template <Flag AffixRules::*kFlag>
+  void SpecialFlag(const Line& line) {
+    rules_.*kFlag = OneFlag(line);
+  }
+  // FORBIDDENWORD without a flag keeps the default one.
+  void Forbidden(const Line& line) {
+    if (const Flag f = OneFlag(line)) rules_.forbidden = f;
+  }
+  // A line that turns an option on.
+  template <bool AffixRules::*kOption>
+  void Option(const Line&) {
+    rules_.*kOption = true;
+  }
+
+  void Ignore(const Line& line) {
+    if (line.fields.size() < 2) return Problem(line, "IGNORE names no characters");
+    rules_.ignore.Set(Text(line.fields[1]));
+  }
+
+  // A line of an ICONV or OCONV table: "ICONV 2" and then two lines
+  // "ICONV pattern replacement". True, with the pair in `from` and `to`, for
+  // a pair.
+  bool ConversionPair(const Line& line, std::string& from, std::string& to) {
+    std::size_t count;
+    if (line.fields.size() == 2 && IsCount(line.fields[1], count)) return false;
+    if (line.fields.size() < 3) {
+      Problem(line, std::string(line.fields[0]) + " needs a pattern and what it becomes");
+      return false;
     }
+    from = Text(line.fields[1]);
+    to = Text(line.fields[2]);
+    return true;
+  }
+
+  void InputPair(const Line& line) {
+    std::string from, to;
+    if (ConversionPair(line, from, to)) rules_.input.Add(from, to);
+  }
+
+  void OutputPair(const Line& line) {
+    std::string from, to;
+    if (ConversionPair(line, from, to) && SpellsOut(from, to)) rules_.output.Add(from, to);
   }
 
   // A PFX or SFX line: the header of a class ("SFX A Y 3") or one of the
@@ -307,8 +351,11 @@ class Reader {
           line, "a rule of " + std::string(f[0]) + " " + std::string(f[1]) + " adds a NUL byte");
     }
     const std::string condition = f.size() >= 5 ? Text(f[4]) : ".";
-    auto read = Condition::Read(condition);
-    if (!read) return Problem(line, "the condition " + Quoted(condition) + " leaves [ open");
+    Condition::Error error;
+    auto read = Condition::Read(condition, error);
+    if (!read) {
+      return Problem(line, "the condition " + Quoted(condition) + " " + Condition::Says(error));
+    }
     rule.condition = std::move(*read);
     rules_.rules.push_back(std::move(rule));
   }
@@ -321,8 +368,8 @@ class Reader {
       rules_.ignore.RemoveFrom(r.strip);
       rules_.ignore.RemoveFrom(r.append);
       r.needAffix = HasFlag(r.more, rules_.needAffix);
-      r.barred = HasFlag(r.more, rules_.onlyInCompound) ||
-                 (rules_.forbidWarn && HasFlag(r.more, rules_.warn));
+      r.refused = HasFlag(r.more, rules_.onlyInCompound) ||
+                  (rules_.forbidWarn && HasFlag(r.more, rules_.warn));
       r.circumfix = HasFlag(r.more, rules_.circumfix);
       AffixRules::Classes& c = rules_.byFlag[r.flag];
       (r.prefix ? c.prefixes : c.suffixes).push_back(static_cast<std::uint32_t>(i));
@@ -347,6 +394,33 @@ class Reader {
   std::size_t aliasCount_ = 0;
   std::optional<Open> open_;
 };
+
+const Directive Reader::kDirectives[] = {
+    {"SFX", Pass::inOrder, &Reader::Affix},
+    {"PFX", Pass::inOrder, &Reader::Affix},
+    {"SET", Pass::format, &Reader::Set},
+    {"FLAG", Pass::format, &Reader::FlagLine},
+    {"AF", Pass::aliases, &Reader::Alias},
+    {"NEEDAFFIX", Pass::inOrder, &Reader::SpecialFlag<&AffixRules::needAffix>},
+    {"PSEUDOROOT", Pass::inOrder, &Reader::SpecialFlag<&AffixRules::needAffix>},
+    {"ONLYINCOMPOUND", Pass::inOrder, &Reader::SpecialFlag<&AffixRules::onlyInCompound>},
+    {"FORBIDDENWORD", Pass::inOrder, &Reader::Forbidden},
+    {"CIRCUMFIX", Pass::inOrder, &Reader::SpecialFlag<&AffixRules::circumfix>},
+    {"WARN", Pass::inOrder, &Reader::SpecialFlag<&AffixRules::warn>},
+    {"FORBIDWARN", Pass::inOrder, &Reader::Option<&AffixRules::forbidWarn>},
+    {"FULLSTRIP", Pass::inOrder, &Reader::Option<&AffixRules::fullStrip>},
+    {"COMPLEXPREFIXES", Pass::inOrder, &Reader::Option<&AffixRules::complexPrefixes>},
+    {"IGNORE", Pass::inOrder, &Reader::Ignore},
+    {"ICONV", Pass::inOrder, &Reader::InputPair},
+    {"OCONV", Pass::inOrder, &Reader::OutputPair},
+};
+
+const Directive* Reader::Find(std::string_view name) {
+  for (const Directive& directive : kDirectives) {
+    if (directive.name == name) return &directive;
+  }
+  return nullptr;
+}
 
 }  // namespace
 

@@ -30,9 +30,12 @@ struct AffixRule {
   std::string append;
   Condition condition;
   std::vector<Flag> more;  // sorted: the continuation classes and properties
-  // What `more` holds of the special flags (AffixRules::Mark).
+  // What `more` holds of AffixRules' special flags.
   bool needAffix = false;  // the form needs one more affix to be a word
-  bool barred = false;     // only inside compounds (or a warned form refused)
+  // Its forms are refused, being no words on their own: the affix is only
+  // for compounds, or warned with FORBIDWARN. (The classes a word's other
+  // entries bar from its forms are WordForms::Barred.)
+  bool refused = false;
   bool circumfix = false;  // needs a circumfix affix of the other kind
 };
 
@@ -57,8 +60,7 @@ struct AffixRules {
   bool fullStrip = false;        // a rule may strip the whole word
   bool complexPrefixes = false;  // two prefixes and one suffix, not the reverse
   IgnoredCharacters ignore;      // characters left out of words and affixes
-  InputConversion conversion;    // ICONV: the forms it would change
-  ConversionTable input;         // ICONV, to apply
+  InputConversion input;         // ICONV
   // OCONV's pairs that spell a character out as the plain characters it
   // stands for (a ligature as its letters: nl's "ĳ" as "ij"), which is how
   // a user types a form; pairs that dress text for print (fr's "'" as "’")

@@ -29,7 +29,8 @@ char32_t Previous(const char* begin, const char*& p) {
 
 }  // namespace
 
-std::optional<Condition> Condition::Read(std::string_view utf8) {
+std::optional<Condition> Condition::Read(std::string_view utf8, Error& error) {
+  error = Error::none;
   Condition condition;
   const std::u32string chars = AffixChars(utf8);
   for (std::size_t i = 0; i < chars.size(); ++i) {
@@ -38,7 +39,10 @@ std::optional<Condition> Condition::Read(std::string_view utf8) {
       place.kind = Place::Kind::any;
     } else if (chars[i] == U'[') {
       const std::size_t close = chars.find(U']', i + 1);
-      if (close == std::u32string::npos) return std::nullopt;
+      if (close == std::u32string::npos) {
+        error = Error::bracketLeftOpen;
+        return std::nullopt;
+      }
       std::size_t first = i + 1;
       place.kind = Place::Kind::in;
       if (first < close && chars[first] == U'^') {
@@ -56,6 +60,16 @@ std::optional<Condition> Condition::Read(std::string_view utf8) {
     condition.places_.push_back(std::move(place));
   }
   return condition;
+}
+
+const char* Condition::Says(Error error) {
+  switch (error) {
+    case Error::none:
+      return "";
+    case Error::bracketLeftOpen:
+      return "leaves [ open";
+  }
+  return "";
 }
 
 std::optional<std::u32string> Condition::CharsAt(int k, bool end) const {
@@ -84,7 +98,7 @@ bool Condition::Edge::Next() {
   return true;
 }
 
-bool Condition::Fits(Edge& edge, bool fromEnd) const {
+bool Condition::PlacesFit(Edge& edge, bool fromEnd) const {
   const int n = static_cast<int>(places_.size());
   if (n > Edge::kMost) {
     // Longer than an edge keeps: the word's characters, all of them.

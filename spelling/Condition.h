@@ -46,18 +46,29 @@ class Condition {
     char32_t chars_[kMost];
   };
 
-  // The condition written `utf8`; nullopt when a bracket is left open.
-  static std::optional<Condition> Read(std::string_view utf8);
+  // What makes a condition as written no condition.
+  enum class Error : std::uint8_t {
+    none,
+    bracketLeftOpen,  // "[" with no "]" after it
+  };
+  // The condition written `utf8`; nullopt, with `error` saying why, when it
+  // is malformed.
+  static std::optional<Condition> Read(std::string_view utf8, Error& error);
+  // What `error` says of the condition it was found in, in words to follow
+  // the condition ("leaves [ open").
+  static const char* Says(Error error);
 
   // Whether the characters of a word's edge, read from the end (`fromEnd`)
   // or from the start, fit the places, one character each; a word shorter
   // than the condition does not fit. The edge is read once for every
   // condition the word meets.
-  bool Fits(Edge& edge, bool fromEnd) const;
-  // Whether every word fits (no places, or only dots).
-  bool Always() const { return always_; }
-  // How many characters the condition reads.
-  int Places() const { return static_cast<int>(places_.size()); }
+  bool Fits(Edge& edge, bool fromEnd) const {
+    // No places, or a lone dot (the commonest condition): no character of
+    // the word needs decoding.
+    if (places_.empty()) return true;
+    if (places_.size() == 1 && always_) return !edge.Word().empty();
+    return PlacesFit(edge, fromEnd);
+  }
   // The characters the place `k` places in from the end (`end`) or from the
   // start allows, so that rules can be filed by them; nullopt when it allows
   // any but a few, or there is no such place.
@@ -92,8 +103,10 @@ class Condition {
     }
   };
 
+  bool PlacesFit(Edge& edge, bool fromEnd) const;
+
   std::vector<Place> places_;  // as written, first to last
-  bool always_ = true;
+  bool always_ = true;         // every word with enough characters fits: only dots
 };
 
 }  // namespace spelling

@@ -11,7 +11,8 @@
 // the longest pattern that fits there is replaced and the reading goes on
 // after it. A pattern with "_" first fits only at the start of the word,
 // with "_" last only at its end. It does not read the file (AffixFile does)
-// nor decide which tables are used for what (SpellingDictionary does).
+// nor decide which tables are used for what (SpellingDictionary does); the
+// ICONV table is held in InputConversion.
 namespace spelling {
 
 class ConversionTable {

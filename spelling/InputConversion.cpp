@@ -4,17 +4,19 @@
 
 namespace spelling {
 
-void InputConversion::Add(std::string from, std::string to) {
-  if (!from.empty() && from.front() == '_') from.erase(0, 1);
-  if (!from.empty() && from.back() == '_') from.pop_back();
+void InputConversion::Add(std::string_view from, std::string_view to) {
+  table_.Add(from, to);
+  if (!from.empty() && from.front() == '_') from.remove_prefix(1);
+  if (!from.empty() && from.back() == '_') from.remove_suffix(1);
   if (from.empty() || from == to) return;
-  bool& first = firstByte_[static_cast<unsigned char>(from.front())];
-  if (!first) {
-    first = true;
+  std::uint32_t& first = firstWith_[static_cast<unsigned char>(from.front())];
+  if (first == kNone) {
     ++firstBytes_;
     onlyFirst_ = from.front();
   }
-  from_.push_back(std::move(from));
+  from_.emplace_back(from);
+  sameFirst_.push_back(first);
+  first = static_cast<std::uint32_t>(from_.size() - 1);
 }
 
 bool InputConversion::ChangesSome(std::string_view form) const {
@@ -24,10 +26,11 @@ bool InputConversion::ChangesSome(std::string_view form) const {
     return false;
   }
   for (std::size_t i = 0; i < form.size(); ++i) {
-    if (!firstByte_[static_cast<unsigned char>(form[i])]) continue;
+    std::uint32_t p = firstWith_[static_cast<unsigned char>(form[i])];
+    if (p == kNone) continue;
     const std::string_view rest = form.substr(i);
-    for (const std::string& f : from_) {
-      if (rest.substr(0, f.size()) == f) return true;
+    for (; p != kNone; p = sameFirst_[p]) {
+      if (rest.substr(0, from_[p].size()) == from_[p]) return true;
     }
   }
   return false;

@@ -217,7 +217,7 @@ class Reading final : public FormSink {
   // library would not take it as it is.
   void Form(std::string_view form) override {
     if (!Step() || !wanted_) return;
-    if (rules_.conversion.Changes(form)) return;
+    if (rules_.input.Changes(form)) return;
     if (!forbiddenForms_.empty() && forbiddenForms_.find(form) != forbiddenForms_.end()) return;
     bool mayCompose = stemMayCompose_ || affixesMayCompose_;
     // As a user types it: a ligature spelled out (OCONV), when the library
@@ -315,7 +315,7 @@ class Reading final : public FormSink {
     if (rules_.complexPrefixes || rules_.fullStrip) return WordForms::Affixed::all;
     const char32_t first = FirstChar(stem_);
     return to_.MayKeep(first) || rules_.output.Starts(first) ? WordForms::Affixed::all
-                                                             : WordForms::Affixed::withOuter;
+                                                             : WordForms::Affixed::withPrefix;
   }
 
   // Finds the lines, and the order to take them in: by the first character

@@ -34,6 +34,39 @@ std::optional<std::u32string> Allowed(const AffixRule& rule, int k) {
   return rule.condition.CharsAt(k, !rule.prefix);
 }
 
+// The keys `rule` is filed under: as many of the three characters nearest
+// the edge as the rule names, one after the other, and not too many keys of
+// them; nullopt when the rule is looked at for every word.
+std::optional<std::vector<std::uint64_t>> FiledUnder(const AffixRule& rule) {
+  const std::optional<std::u32string> first = Allowed(rule, 0);
+  // A rule that allows a great many characters is looked at for every
+  // word, rather than filed under each of them.
+  if (!first || first->size() > kMostFiled) return std::nullopt;
+  std::vector<std::u32string> places{*first};
+  std::size_t keys = first->size();
+  for (int k = 1; k < 3; ++k) {
+    const std::optional<std::u32string> more = Allowed(rule, k);
+    if (!more || keys * more->size() > 64) break;
+    keys *= more->size();
+    places.push_back(*more);
+  }
+  std::vector<std::uint64_t> filedUnder{0};
+  for (int k = 0; k < 3; ++k) {
+    std::vector<std::uint64_t> longer;
+    for (const std::uint64_t key : filedUnder) {
+      if (k < static_cast<int>(places.size())) {
+        for (const char32_t c : places[static_cast<std::size_t>(k)]) {
+          longer.push_back(key << 21 | Packed(c));
+        }
+      } else {
+        longer.push_back(key << 21 | kAny);
+      }
+    }
+    filedUnder = std::move(longer);
+  }
+  return filedUnder;
+}
+
 }  // namespace
 
 template <typename Each>
@@ -57,91 +90,77 @@ WordForms::WordForms(const AffixRules& rules, const std::function<bool()>& serve
     for (const bool prefixes : {true, false}) {
       const std::vector<std::uint32_t>& indices = prefixes ? classes.prefixes : classes.suffixes;
       if (indices.empty()) continue;
-      Rules& filed = (prefixes != rules.complexPrefixes ? outerClasses_ : innerClasses_)[flag];
+      // With COMPLEXPREFIXES prefixes are on the suffix side (WordForms.h).
+      Rules& filed = (prefixes != rules.complexPrefixes ? prefixClasses_ : suffixClasses_)[flag];
       filed.prefix = prefixes;
       filed.all = indices;
-      std::map<std::uint64_t, std::vector<std::uint32_t>> byChars;
-      for (const std::uint32_t i : indices) {
-        const AffixRule& rule = rules.rules[i];
-        const std::optional<std::u32string> first = Allowed(rule, 0);
-        // A rule that allows a great many characters is looked at for every
-        // word, rather than filed under each of them.
-        if (!first || first->size() > kMostFiled) {
-          filed.any.push_back(i);
-          continue;
-        }
-        // Filed by as many of the three characters nearest the edge as the
-        // rule names, one after the other, and not too many keys of them.
-        std::vector<std::u32string> places{*first};
-        std::size_t keys = first->size();
-        for (int k = 1; k < 3; ++k) {
-          const std::optional<std::u32string> more = Allowed(rule, k);
-          if (!more || keys * more->size() > 64) break;
-          keys *= more->size();
-          places.push_back(*more);
-        }
-        std::vector<std::uint64_t> filedUnder{0};
-        for (int k = 0; k < 3; ++k) {
-          std::vector<std::uint64_t> longer;
-          for (const std::uint64_t key : filedUnder) {
-            if (k < static_cast<int>(places.size())) {
-              for (const char32_t c : places[static_cast<std::size_t>(k)]) {
-                longer.push_back(key << 21 | Packed(c));
-              }
-            } else {
-              longer.push_back(key << 21 | kAny);
-            }
-          }
-          filedUnder = std::move(longer);
-        }
-        for (const std::uint64_t key : filedUnder) {
-          std::vector<std::uint32_t>& at = byChars[key];
-          if (at.empty() || at.back() != i) at.push_back(i);
-        }
-        keysSinceServed += filedUnder.size();
-        if (keysSinceServed >= kKeysPerServe && serve) {
-          keysSinceServed = 0;
-          if (!serve()) {
-            stopped_ = true;
-            return;
-          }
-        }
+      if (!File(filed, serve, keysSinceServed)) {
+        stopped_ = true;
+        return;
       }
-      filed.byChars.reserve(byChars.size());
-      for (auto& [key, at] : byChars) filed.byChars.emplace_back(key, std::move(at));
     }
   }
-  innerNext_.resize(rules.rules.size());
-  outerNext_.resize(rules.rules.size());
-  for (std::size_t i = 0; i < rules.rules.size(); ++i) {
-    for (const Flag f : rules.rules[i].more) {
-      if (const Rules* r = Inner(f)) innerNext_[i].push_back(r);
-      if (const Rules* r = Outer(f)) outerNext_[i].push_back(r);
+  LinkContinuations();
+}
+
+bool WordForms::File(Rules& filed, const std::function<bool()>& serve,
+                     std::size_t& keysSinceServed) {
+  std::map<std::uint64_t, std::vector<std::uint32_t>> byChars;
+  for (const std::uint32_t i : filed.all) {
+    const std::optional<std::vector<std::uint64_t>> keys = FiledUnder(rules_.rules[i]);
+    if (!keys) {
+      filed.any.push_back(i);
+      continue;
+    }
+    for (const std::uint64_t key : *keys) {
+      std::vector<std::uint32_t>& at = byChars[key];
+      if (at.empty() || at.back() != i) at.push_back(i);
+    }
+    keysSinceServed += keys->size();
+    if (keysSinceServed >= kKeysPerServe && serve) {
+      keysSinceServed = 0;
+      if (!serve()) return false;
     }
   }
-  std::unordered_map<const Rules*, bool> nextOuter;  // a rule of it has one-level continuations
-  for (const auto& [flag, filed] : innerClasses_) {
-    bool& leads = nextOuter[&filed];
-    for (const std::uint32_t i : filed.all) leads = leads || !outerNext_[i].empty();
+  filed.byChars.reserve(byChars.size());
+  for (auto& [key, at] : byChars) filed.byChars.emplace_back(key, std::move(at));
+  return true;
+}
+
+void WordForms::LinkContinuations() {
+  const std::vector<AffixRule>& rules = rules_.rules;
+  nextSuffixes_.resize(rules.size());
+  nextPrefixes_.resize(rules.size());
+  for (std::size_t i = 0; i < rules.size(); ++i) {
+    for (const Flag f : rules[i].more) {
+      if (const Rules* r = SuffixClass(f)) nextSuffixes_[i].push_back(r);
+      if (const Rules* r = PrefixClass(f)) nextPrefixes_[i].push_back(r);
+    }
   }
-  for (auto& [flag, filed] : innerClasses_) {
-    filed.leadsOuter = nextOuter[&filed];
+  // Whether a rule of the class has a prefix class in its continuation.
+  std::unordered_map<const Rules*, bool> nextPrefix;
+  for (const auto& [flag, filed] : suffixClasses_) {
+    bool& leads = nextPrefix[&filed];
+    for (const std::uint32_t i : filed.all) leads = leads || !nextPrefixes_[i].empty();
+  }
+  for (auto& [flag, filed] : suffixClasses_) {
+    filed.leadsToPrefix = nextPrefix[&filed];
     for (const std::uint32_t i : filed.all) {
-      for (const Rules* next : innerNext_[i]) {
-        filed.leadsOuter = filed.leadsOuter || nextOuter[next];
+      for (const Rules* next : nextSuffixes_[i]) {
+        filed.leadsToPrefix = filed.leadsToPrefix || nextPrefix[next];
       }
     }
   }
 }
 
-const WordForms::Rules* WordForms::Inner(Flag f) const {
-  const auto it = innerClasses_.find(f);
-  return it == innerClasses_.end() ? nullptr : &it->second;
+const WordForms::Rules* WordForms::SuffixClass(Flag f) const {
+  const auto it = suffixClasses_.find(f);
+  return it == suffixClasses_.end() ? nullptr : &it->second;
 }
 
-const WordForms::Rules* WordForms::Outer(Flag f) const {
-  const auto it = outerClasses_.find(f);
-  return it == outerClasses_.end() ? nullptr : &it->second;
+const WordForms::Rules* WordForms::PrefixClass(Flag f) const {
+  const auto it = prefixClasses_.find(f);
+  return it == prefixClasses_.end() ? nullptr : &it->second;
 }
 
 bool WordForms::Apply(const AffixRule& rule, std::string_view word, Edges& edges,
@@ -156,13 +175,9 @@ bool WordForms::Apply(const AffixRule& rule, std::string_view word, Edges& edges
       (stripped[0] != rule.strip[0] || std::memcmp(stripped, rule.strip.data(), strip) != 0)) {
     return false;
   }
-  // A lone dot, the commonest condition, fits any word.
-  const int places = rule.condition.Places();
-  if (places != 0 && !(places == 1 && rule.condition.Always() && !word.empty())) {
-    const bool fits = rule.prefix ? rule.condition.Fits(edges.Start(), false)
-                                  : rule.condition.Fits(edges.End(), true);
-    if (!fits) return false;
-  }
+  const bool fits = rule.prefix ? rule.condition.Fits(edges.Start(), false)
+                                : rule.condition.Fits(edges.End(), true);
+  if (!fits) return false;
   const std::size_t append = rule.append.size();
   out.resize(kept + append);
   char* to = out.data();
@@ -179,47 +194,49 @@ bool WordForms::Apply(const AffixRule& rule, std::string_view word, Edges& edges
 // The spelling library's own test of a word with affixes, narrowed where it
 // lets through a form that is no word on its own: an affix only for
 // compounds, or half a circumfix, is never taken here.
-bool WordForms::Combines(const AffixRule& p, const AffixRule* r1, const AffixRule* r2) const {
+bool WordForms::Combines(const AffixRule& prefix, const AffixRule* first,
+                         const AffixRule* second) const {
   const std::vector<Flag>& word = *flags_;
-  if (p.barred || HasFlag(barred_->always, p.flag)) return false;
-  if (r1 == nullptr) {
-    return HasFlag(word, p.flag) && !p.needAffix && !p.circumfix &&
-           !HasFlag(barred_->alone, p.flag);
+  if (prefix.refused || HasFlag(barred_->always, prefix.flag)) return false;
+  if (first == nullptr) {
+    return HasFlag(word, prefix.flag) && !prefix.needAffix && !prefix.circumfix &&
+           !HasFlag(barred_->alone, prefix.flag);
   }
-  if (!p.cross || r1->barred) return false;
+  if (!prefix.cross || first->refused) return false;
   // Each side is allowed by the word's flags or by the other side's continuation.
-  const bool r1Allowed = HasFlag(word, r1->flag) || HasFlag(p.more, r1->flag);
-  const bool pAllowed = HasFlag(word, p.flag) || HasFlag(r1->more, p.flag);
-  if (r2 == nullptr) {
-    return r1->cross && r1Allowed && pAllowed && !(p.needAffix && r1->needAffix) &&
-           p.circumfix == r1->circumfix;
+  const bool firstAllowed = HasFlag(word, first->flag) || HasFlag(prefix.more, first->flag);
+  const bool prefixAllowed = HasFlag(word, prefix.flag) || HasFlag(first->more, prefix.flag);
+  if (second == nullptr) {
+    return first->cross && firstAllowed && prefixAllowed &&
+           !(prefix.needAffix && first->needAffix) && prefix.circumfix == first->circumfix;
   }
-  if (!r2->cross || r2->barred) return false;
-  // The outer second-level affix may allow the one-level one by itself.
-  if (HasFlag(r2->more, p.flag) && HasFlag(word, r1->flag) && !r1->circumfix &&
-      p.circumfix == r2->circumfix) {
+  if (!second->cross || second->refused) return false;
+  // The second suffix, the outer of the two, may allow the prefix by itself.
+  if (HasFlag(second->more, prefix.flag) && HasFlag(word, first->flag) && !first->circumfix &&
+      prefix.circumfix == second->circumfix) {
     return true;
   }
-  return r1->cross && r1Allowed && pAllowed && p.circumfix == r1->circumfix &&
-         (p.circumfix || !r2->circumfix);
+  return first->cross && firstAllowed && prefixAllowed && prefix.circumfix == first->circumfix &&
+         (prefix.circumfix || !second->circumfix);
 }
 
-void WordForms::WithOuter(std::uint32_t r1, std::uint32_t r2, std::string_view word,
-                          FormSink& sink) {
-  const AffixRule* first = r1 == kNone ? nullptr : &rules_.rules[r1];
-  const AffixRule* second = r2 == kNone ? nullptr : &rules_.rules[r2];
-  // Only an outer suffix of a cross-product class lets a one-level affix on
-  // (Combines): most forms go no further.
-  if ((second != nullptr && !second->cross) ||
-      (second == nullptr && first != nullptr && !first->cross)) {
+void WordForms::WithPrefix(std::uint32_t first, std::uint32_t second, std::string_view word,
+                           FormSink& sink) {
+  const AffixRule* firstRule = first == kNone ? nullptr : &rules_.rules[first];
+  const AffixRule* secondRule = second == kNone ? nullptr : &rules_.rules[second];
+  // A prefix goes on only over a suffix of a cross-product class, the
+  // second one when there are two (Combines): most forms go no further.
+  if ((secondRule != nullptr && !secondRule->cross) ||
+      (secondRule == nullptr && firstRule != nullptr && !firstRule->cross)) {
     return;
   }
-  const std::vector<const Rules*>* classes = &outerOfWord_;
-  if ((r1 != kNone && !outerNext_[r1].empty()) || (r2 != kNone && !outerNext_[r2].empty())) {
-    combining_ = outerOfWord_;
-    for (const std::uint32_t r : {r1, r2}) {
+  const std::vector<const Rules*>* classes = &wordPrefixes_;
+  if ((first != kNone && !nextPrefixes_[first].empty()) ||
+      (second != kNone && !nextPrefixes_[second].empty())) {
+    combining_ = wordPrefixes_;
+    for (const std::uint32_t r : {first, second}) {
       if (r == kNone) continue;
-      for (const Rules* c : outerNext_[r]) {
+      for (const Rules* c : nextPrefixes_[r]) {
         if (std::find(combining_.begin(), combining_.end(), c) == combining_.end()) {
           combining_.push_back(c);
         }
@@ -230,27 +247,54 @@ void WordForms::WithOuter(std::uint32_t r1, std::uint32_t r2, std::string_view w
   Edges edges(word);
   for (const Rules* c : *classes) {
     c->ForEach(edges, [&](std::uint32_t i) {
-      const AffixRule& p = rules_.rules[i];
-      if (!Combines(p, first, second) || !Apply(p, word, edges, outer_)) return;
-      sink.Form(outer_);
+      const AffixRule& prefix = rules_.rules[i];
+      if (!Combines(prefix, firstRule, secondRule) || !Apply(prefix, word, edges, prefixed_)) {
+        return;
+      }
+      sink.Form(prefixed_);
     });
   }
 }
 
-void WordForms::SecondLevel(std::uint32_t r1, std::string_view word, FormSink& sink) {
-  const AffixRule& first = rules_.rules[r1];
-  const bool alone = HasFlag(*flags_, first.flag) && !first.circumfix;
+void WordForms::WithSecondSuffix(std::uint32_t first, std::string_view word, FormSink& sink) {
+  const AffixRule& firstRule = rules_.rules[first];
+  const bool alone = HasFlag(*flags_, firstRule.flag) && !firstRule.circumfix;
   Edges edges(word);
-  for (const Rules* c : innerNext_[r1]) {
+  for (const Rules* c : nextSuffixes_[first]) {
     c->ForEach(edges, [&](std::uint32_t i) {
       const AffixRule& second = rules_.rules[i];
-      if (second.barred || HasFlag(barred_->always, second.flag) ||
-          !Apply(second, word, edges, w2_)) {
+      if (second.refused || HasFlag(barred_->always, second.flag) ||
+          !Apply(second, word, edges, suffixedTwice_)) {
         return;
       }
-      if (alone && !second.circumfix && !outerOnly_) sink.Form(w2_);
-      if (!outerOfWord_.empty() || !outerNext_[r1].empty() || !outerNext_[i].empty()) {
-        WithOuter(r1, i, w2_, sink);
+      if (alone && !second.circumfix && !prefixedOnly_) sink.Form(suffixedTwice_);
+      if (!wordPrefixes_.empty() || !nextPrefixes_[first].empty() || !nextPrefixes_[i].empty()) {
+        WithPrefix(first, i, suffixedTwice_, sink);
+      }
+    });
+  }
+}
+
+// Inline: Make is its one caller, and every word's forms go through it.
+inline void WordForms::WithSuffixes(std::string_view stem, Edges& stemEdges, FormSink& sink) {
+  for (const Flag f : *flags_) {
+    const Rules* suffixes = SuffixClass(f);
+    // With only prefixed forms wanted, a class whose forms no prefix can
+    // join makes none.
+    if (suffixes == nullptr ||
+        (prefixedOnly_ && wordPrefixes_.empty() && !suffixes->leadsToPrefix)) {
+      continue;
+    }
+    suffixes->ForEach(stemEdges, [&](std::uint32_t i) {
+      const AffixRule& suffix = rules_.rules[i];
+      if (suffix.refused || HasFlag(barred_->always, suffix.flag) ||
+          !Apply(suffix, stem, stemEdges, suffixed_)) {
+        return;
+      }
+      if (!suffix.needAffix && !suffix.circumfix && !prefixedOnly_) sink.Form(suffixed_);
+      WithSecondSuffix(i, suffixed_, sink);
+      if (!wordPrefixes_.empty() || !nextPrefixes_[i].empty()) {
+        WithPrefix(i, kNone, suffixed_, sink);
       }
     });
   }
@@ -262,55 +306,52 @@ void WordForms::Make(std::string_view stem, const std::vector<Flag>& flags, bool
   if (affixed == Affixed::none) return;
   flags_ = &flags;
   barred_ = &barred;
-  outerOnly_ = affixed == Affixed::withOuter;
-  outerOfWord_.clear();
+  prefixedOnly_ = affixed == Affixed::withPrefix;
+  wordPrefixes_.clear();
+  for (const Flag f : flags) {
+    if (const Rules* c = PrefixClass(f)) wordPrefixes_.push_back(c);
+  }
   Edges stemEdges(stem);
-  for (const Flag f : flags) {
-    if (const Rules* c = Outer(f)) outerOfWord_.push_back(c);
+  WithSuffixes(stem, stemEdges, sink);
+  if (!wordPrefixes_.empty()) {
+    WithPrefix(kNone, kNone, stem, sink);
+    WithSuffixesOfPrefixes(stem, stemEdges, sink);
   }
-  for (const Flag f : flags) {
-    const Rules* inner = Inner(f);
-    // With only one-level forms wanted, a class whose forms no one-level
-    // rule can join makes none.
-    if (inner == nullptr || (outerOnly_ && outerOfWord_.empty() && !inner->leadsOuter)) continue;
-    inner->ForEach(stemEdges, [&](std::uint32_t i) {
-      const AffixRule& r1 = rules_.rules[i];
-      if (r1.barred || HasFlag(barred.always, r1.flag) || !Apply(r1, stem, stemEdges, w1_)) {
-        return;
-      }
-      if (!r1.needAffix && !r1.circumfix && !outerOnly_) sink.Form(w1_);
-      SecondLevel(i, w1_, sink);
-      if (!outerOfWord_.empty() || !outerNext_[i].empty()) WithOuter(i, kNone, w1_, sink);
-    });
-  }
-  if (!outerOfWord_.empty()) WithOuter(kNone, kNone, stem, sink);
-  // Two-level classes that only a one-level rule's continuation allows.
-  for (const Rules* c : outerOfWord_) {
+  flags_ = nullptr;
+  barred_ = nullptr;
+  prefixedOnly_ = false;
+}
+
+void WordForms::WithSuffixesOfPrefixes(std::string_view stem, Edges& stemEdges, FormSink& sink) {
+  for (const Rules* c : wordPrefixes_) {
     for (const std::uint32_t o : c->all) {
-      const AffixRule& p = rules_.rules[o];
-      if (!p.cross || p.barred) continue;
-      for (const Flag g : p.more) {
-        const Rules* inner = HasFlag(flags, g) ? nullptr : Inner(g);
-        if (inner == nullptr) continue;
-        inner->ForEach(stemEdges, [&](std::uint32_t i) {
-          const AffixRule& r1 = rules_.rules[i];
-          if (r1.barred || !r1.cross || HasFlag(barred.always, r1.flag) ||
-              !Apply(r1, stem, stemEdges, w1_)) {
+      const AffixRule& prefix = rules_.rules[o];
+      if (!prefix.cross || prefix.refused) continue;
+      for (const Flag g : prefix.more) {
+        const Rules* suffixes = HasFlag(*flags_, g) ? nullptr : SuffixClass(g);
+        if (suffixes == nullptr) continue;
+        suffixes->ForEach(stemEdges, [&](std::uint32_t i) {
+          const AffixRule& suffix = rules_.rules[i];
+          if (suffix.refused || !suffix.cross || HasFlag(barred_->always, suffix.flag) ||
+              !Apply(suffix, stem, stemEdges, suffixed_)) {
             return;
           }
-          Edges w1Edges(w1_);
-          if (Combines(p, &r1, nullptr) && Apply(p, w1_, w1Edges, outer_)) {
-            sink.Form(outer_);
+          Edges suffixedEdges(suffixed_);
+          if (Combines(prefix, &suffix, nullptr) &&
+              Apply(prefix, suffixed_, suffixedEdges, prefixed_)) {
+            sink.Form(prefixed_);
           }
-          for (const Rules* c2 : innerNext_[i]) {
-            c2->ForEach(w1Edges, [&](std::uint32_t j) {
-              const AffixRule& r2 = rules_.rules[j];
-              if (r2.barred || HasFlag(barred.always, r2.flag) || !Apply(r2, w1_, w1Edges, w2_)) {
+          for (const Rules* c2 : nextSuffixes_[i]) {
+            c2->ForEach(suffixedEdges, [&](std::uint32_t j) {
+              const AffixRule& second = rules_.rules[j];
+              if (second.refused || HasFlag(barred_->always, second.flag) ||
+                  !Apply(second, suffixed_, suffixedEdges, suffixedTwice_)) {
                 return;
               }
-              Edges w2Edges(w2_);
-              if (Combines(p, &r1, &r2) && Apply(p, w2_, w2Edges, outer_)) {
-                sink.Form(outer_);
+              Edges twiceEdges(suffixedTwice_);
+              if (Combines(prefix, &suffix, &second) &&
+                  Apply(prefix, suffixedTwice_, twiceEdges, prefixed_)) {
+                sink.Form(prefixed_);
               }
             });
           }
@@ -318,9 +359,6 @@ void WordForms::Make(std::string_view stem, const std::vector<Flag>& flags, bool
       }
     }
   }
-  flags_ = nullptr;
-  barred_ = nullptr;
-  outerOnly_ = false;
 }
 
 }  // namespace spelling

@@ -13,7 +13,9 @@
 #include <vector>
 
 #include "spelling/AffixFile.h"
+#include "spelling/Condition.h"
 #include "spelling/ConversionTable.h"
+#include "spelling/InputConversion.h"
 #include "spelling/Lines.h"
 #include "spelling/SpellingDictionary.h"
 #include "spelling/WordForms.h"
@@ -175,6 +177,88 @@ TEST(Spelling, ConversionTablesApplyAsTheSpellingLibraryDoes) {
     std::string out = "unchanged";
     EXPECT_EQ(table.Convert(r.word, out), r.converted != r.word);
     EXPECT_EQ(out, r.converted != r.word ? r.converted : "unchanged");
+  }
+}
+
+TEST(Spelling, InputConversionTellsTheFormsItWouldChange) {
+  // Patterns of several first bytes, some sharing one (as fr's vowels and
+  // combining accents do), a pair that changes nothing, and marks of the
+  // word's start and end.
+  spelling::InputConversion iconv;
+  for (const auto& [from, to] :
+       std::vector<std::pair<std::string, std::string>>{{"a\u0300", "\u00E0"},
+                                                        {"a\u0301", "\u00E1"},
+                                                        {"e\u0301", "\u00E9"},
+                                                        {"\u2019", "'"},
+                                                        {"_x", "ks"},
+                                                        {"q_", "k"},
+                                                        {"o", "o"}}) {
+    iconv.Add(from, to);
+  }
+  struct Row {
+    const char* name;
+    std::string form;
+    bool changes;
+  };
+  const Row rows[] = {
+      {"no pattern in it", "word", false},
+      {"each pattern of a first byte", "va\u0300", true},
+      {"the other pattern of that byte", "va\u0301", true},
+      {"a pattern of another first byte", "cafe\u0301", true},
+      {"a first byte without the rest", "aa\u0302", false},
+      {"an apostrophe", "l\u2019eau", true},
+      {"a start mark taken as anywhere", "taxi", true},
+      {"an end mark taken as anywhere", "quiet", true},
+      {"a pair that changes nothing", "foo", false},
+      {"the empty form", "", false},
+  };
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.name);
+    EXPECT_EQ(iconv.Changes(r.form), r.changes);
+  }
+  // What the table makes of a word keeps the marks.
+  std::string out;
+  EXPECT_TRUE(iconv.Convert("xax", out));
+  EXPECT_EQ(out, "ksax");
+}
+
+TEST(Spelling, ConditionsFitTheEdgeOfAWordAsWritten) {
+  struct Row {
+    const char* name;
+    const char* condition;
+    const char* word;
+    bool fromEnd;
+    bool fits;
+  };
+  const Row rows[] = {
+      {"no places fits the empty word", "", "", true, true},
+      {"a lone dot fits a one-letter word", ".", "a", true, true},
+      {"a lone dot needs a character", ".", "", true, false},
+      {"dots need as many characters", "...", "ab", false, false},
+      {"a set at the end", "[^aeiou]y", "fly", true, true},
+      {"a set excluded at the end", "[^aeiou]y", "day", true, false},
+      {"a character at the start", "un", "undo", false, true},
+      {"a place is a character, not a byte", "[éè]t", "été", false, true},
+      {"longer than the word never fits", "[ab]cat", "cat", true, false},
+  };
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.name);
+    spelling::Condition::Error error;
+    const auto condition = spelling::Condition::Read(r.condition, error);
+    ASSERT_TRUE(condition.has_value());
+    EXPECT_EQ(error, spelling::Condition::Error::none);
+    spelling::Condition::Edge edge(r.word, r.fromEnd);
+    EXPECT_EQ(condition->Fits(edge, r.fromEnd), r.fits);
+  }
+}
+
+TEST(Spelling, AConditionWithABracketLeftOpenIsNamed) {
+  for (const char* written : {"[^y", "a[bc", "["}) {
+    SCOPED_TRACE(written);
+    spelling::Condition::Error error = spelling::Condition::Error::none;
+    EXPECT_FALSE(spelling::Condition::Read(written, error).has_value());
+    EXPECT_EQ(error, spelling::Condition::Error::bracketLeftOpen);
+    EXPECT_STREQ(spelling::Condition::Says(error), "leaves [ open");
   }
 }
 
