@@ -153,37 +153,51 @@ Dictionary Grouping::Finish(WordStore& store, const std::function<void()>& serve
   return d;
 }
 
+// The words past z of a load in file order, each with its key and where it
+// ends: no more than their own bytes and eight a word, so that a list whose
+// words are all past z (Hebrew, Greek) needs about its size once more at the
+// most while it is grouped, not a sorted copy of it besides.
+struct Grouping::WideAside {
+  PageBuffer<char> chars;
+  PageBuffer<std::uint32_t> ends;
+  PageBuffer<wordkey::Key32> keys;
+  std::size_t words = 0;
+};
+
 void Grouping::PutWideLast(WordStore& store) {
+  std::size_t toChar = 0;
+  std::size_t toWord = 0;
+  const WideAside aside = SetWideAside(store, toChar, toWord);
+  PlaceWide(store, aside, toChar, toWord);
+}
+
+Grouping::WideAside Grouping::SetWideAside(WordStore& store, std::size_t& toChar,
+                                           std::size_t& toWord) {
   // The words past z go aside, the others close up in place (moved to the
-  // front, so no fresh memory is touched), and the words past z follow,
-  // grouped by letter. The offsets are rewritten just behind where they are read.
+  // front, so no fresh memory is touched). The offsets are rewritten just
+  // behind where they are read.
   const auto count = static_cast<std::size_t>(store.Count());
   const auto firstWide = static_cast<std::size_t>(firstWideAt_);
-  std::string wideChars;
-  struct Aside {
-    char32_t letter;
-    std::uint32_t at, length;
-    wordkey::Key32 key;
-  };
-  std::vector<Aside> aside;
   std::size_t wideWords = 0;
   for (std::size_t slot = kFirstWide; slot < perSlot_.size(); ++slot) {
     wideWords += static_cast<std::size_t>(perSlot_[slot]);
   }
-  aside.reserve(wideWords);
-  std::size_t toChar = store.ends[firstWide];
-  std::size_t toWord = firstWide;
+  WideAside aside;
+  aside.chars.Resize(store.CharCount() - store.ends[firstWide]);
+  aside.ends.Resize(wideWords);
+  aside.keys.Resize(wideWords);
+  std::size_t asideAt = 0;
+  toChar = store.ends[firstWide];
+  toWord = firstWide;
   std::size_t from = toChar;
   for (std::size_t i = firstWide; i < count; ++i) {
     const std::size_t end = store.ends[i + 1];
     const std::size_t length = end - from;
     if (static_cast<unsigned char>(store.chars[from]) >= 0x80) {
-      std::size_t n;
-      const char32_t letter =
-          text::NextChar(store.chars.data() + from, store.chars.data() + end, n);
-      aside.push_back({letter, static_cast<std::uint32_t>(wideChars.size()),
-                       static_cast<std::uint32_t>(length), store.keys[i]});
-      wideChars.append(store.chars.data() + from, length);
+      std::memcpy(aside.chars.data() + asideAt, store.chars.data() + from, length);
+      asideAt += length;
+      aside.keys[aside.words] = store.keys[i];
+      aside.ends[aside.words++] = static_cast<std::uint32_t>(asideAt);
     } else {
       std::memmove(store.chars.data() + toChar, store.chars.data() + from, length);
       store.keys[toWord] = store.keys[i];
@@ -192,13 +206,38 @@ void Grouping::PutWideLast(WordStore& store) {
     }
     from = end;
   }
-  std::stable_sort(aside.begin(), aside.end(),
-                   [](const Aside& x, const Aside& y) { return x.letter < y.letter; });
-  for (const Aside& w : aside) {
-    std::memcpy(store.chars.data() + toChar, wideChars.data() + w.at, w.length);
-    store.keys[toWord] = w.key;
-    toChar += w.length;
-    store.ends[++toWord] = static_cast<std::uint32_t>(toChar);
+  return aside;
+}
+
+void Grouping::PlaceWide(WordStore& store, const WideAside& aside, std::size_t toChar,
+                         std::size_t toWord) {
+  // Each letter's words go to its slice, in file order; the slices follow one
+  // another in the letters' code point order (Places), their sizes counted
+  // first.
+  const std::vector<std::size_t> places = Places();
+  auto rankOf = [&](std::size_t begin, std::size_t end) {
+    std::size_t n;
+    return places[SlotOf(text::NextChar(aside.chars.data() + begin, aside.chars.data() + end, n))] -
+           26;
+  };
+  std::vector<std::size_t> nextChar(wideLetters_.size());
+  std::vector<std::size_t> nextWord(wideLetters_.size());
+  for (std::size_t w = 0, begin = 0; w < aside.words; begin = aside.ends[w++]) {
+    const std::size_t rank = rankOf(begin, aside.ends[w]);
+    nextChar[rank] += aside.ends[w] - begin;
+    ++nextWord[rank];
+  }
+  for (std::size_t rank = 0; rank < wideLetters_.size(); ++rank) {
+    toChar += std::exchange(nextChar[rank], toChar);
+    toWord += std::exchange(nextWord[rank], toWord);
+  }
+  for (std::size_t w = 0, begin = 0; w < aside.words; begin = aside.ends[w++]) {
+    const std::size_t rank = rankOf(begin, aside.ends[w]);
+    const std::size_t length = aside.ends[w] - begin;
+    std::memcpy(store.chars.data() + nextChar[rank], aside.chars.data() + begin, length);
+    nextChar[rank] += length;
+    store.keys[nextWord[rank]] = aside.keys[w];
+    store.ends[++nextWord[rank]] = static_cast<std::uint32_t>(nextChar[rank]);
   }
 }
 

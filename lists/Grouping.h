@@ -70,6 +70,13 @@ class Grouping {
   std::vector<std::size_t> Places() const;
   // Puts the words of letters past z after the others, each kind in file order.
   void PutWideLast(WordStore& store);
+  struct WideAside;
+  // Sets the words past z aside and closes the others up; `toChar` and
+  // `toWord` say where they end.
+  WideAside SetWideAside(WordStore& store, std::size_t& toChar, std::size_t& toWord);
+  // Writes the words set aside after the others, from `toChar` and `toWord`,
+  // grouped by letter.
+  void PlaceWide(WordStore& store, const WideAside& aside, std::size_t toChar, std::size_t toWord);
   // Lays the words out grouped by first letter, for a file that was not.
   void Regroup(WordStore& store, Dictionary& d, const std::function<void()>& serve);
 
