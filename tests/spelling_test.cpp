@@ -206,6 +206,8 @@ TEST(Spelling, InputConversionTellsTheFormsItWouldChange) {
       {"the other pattern of that byte", "va\u0301", true},
       {"a pattern of another first byte", "cafe\u0301", true},
       {"a first byte without the rest", "aa\u0302", false},
+      {"the first two bytes without the rest", "te\u0300", false},
+      {"a form ending in a pattern's first byte", "va", false},
       {"an apostrophe", "l\u2019eau", true},
       {"a start mark taken as anywhere", "taxi", true},
       {"an end mark taken as anywhere", "quiet", true},
@@ -220,6 +222,11 @@ TEST(Spelling, InputConversionTellsTheFormsItWouldChange) {
   std::string out;
   EXPECT_TRUE(iconv.Convert("xax", out));
   EXPECT_EQ(out, "ksax");
+  // A table of one-byte patterns alone.
+  spelling::InputConversion bytes;
+  bytes.Add("x", "ks");
+  EXPECT_TRUE(bytes.Changes("taxi"));
+  EXPECT_FALSE(bytes.Changes("tail"));
 }
 
 TEST(Spelling, ConditionsFitTheEdgeOfAWordAsWritten) {
