@@ -14,8 +14,12 @@ FooterNotice::FooterNotice(FooterLabel* footer) : QObject(footer), footer_(foote
 
 bool FooterNotice::eventFilter(QObject* watched, QEvent* event) {
   if (watched == footer_ && event->type() == FooterNewsEvent()) {
-    // The line the window starts with is not news.
-    if (!footer_->window()->isVisible()) return true;
+    // The line the window starts with is not news: the first the footer
+    // gets, whether the window is on screen by then or not.
+    if (!started_ || !footer_->window()->isVisible()) {
+      started_ = true;
+      return true;
+    }
     waiting_ = true;
     if (footer_->window()->isActiveWindow()) Announce();
     return true;

@@ -39,6 +39,7 @@ class FooterNotice final : public QObject {
 
   FooterLabel* footer_;
   QString line_;
+  bool started_ = false;  // the footer has had its first line
   bool shown_ = false;
   bool waiting_ = false;
 };

@@ -1073,6 +1073,10 @@ TEST_F(DesktopTest, OrcaSpeaksEachResultOnceAndEachStatisticWithItsCaption) {
       << "Orca did not read the window:\n"
       << Transcript(orca.Said());
   orca.WaitUntilQuiet();
+  // The footer's first line is what the window starts with, not news.
+  for (const std::string& u : orca.Said()) {
+    EXPECT_EQ(u.find("Every arrangement of a word"), std::string::npos) << "heard at start: " << u;
+  }
 
   constexpr auto kLook = std::chrono::milliseconds(400);  // a person's pause between keys
   const auto keys = [&](const std::vector<std::string>& names) {
